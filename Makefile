@@ -1,0 +1,35 @@
+# The newcomer's entry points. Every target installs what is missing first.
+JOBS ?= $(shell nproc)
+GAME = build/release/app/kestrumble
+SERVER = build/release/app/kestrumble-server
+
+.PHONY: deps build play test test-asan bench server clean
+
+deps:
+	@bash tools/deps.sh
+
+build: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+play: build
+	$(GAME)
+
+test: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+	bash tools/test_services.sh ctest --preset debug
+
+test-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	bash tools/test_services.sh ctest --preset asan
+
+bench: build
+	bash bench/run.sh
+
+server: build
+	$(SERVER) --listen 127.0.0.1:8080
+
+clean:
+	rm -rf build

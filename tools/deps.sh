@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, only those missing.
+# Safe to run again and again; uses sudo when not root.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config ninja-build
+  libbox2d-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev
+  nlohmann-json3-dev libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libfontconfig-dev libharfbuzz-dev
+  fonts-noto-cjk fonts-noto-core fonts-dejavu-core
+  clang-14 libclang-rt-14-dev
+  xvfb xauth
+  postgresql redis-server wrk
+)
+# Optional extras: a browser for the leaderboard page check.
+optional=(chromium)
+
+missing=()
+for p in "${packages[@]}" "${optional[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq || true
+# Required packages must install; the optional ones may be unavailable.
+req=()
+for p in "${missing[@]}"; do
+  case " ${optional[*]} " in *" $p "*) ;; *) req+=("$p");; esac
+done
+if [ ${#req[@]} -gt 0 ]; then
+  $SUDO apt-get install -y -qq --no-install-recommends "${req[@]}"
+fi
+for p in "${optional[@]}"; do
+  case " ${missing[*]} " in *" $p "*)
+    $SUDO apt-get install -y -qq --no-install-recommends "$p" || echo "note: optional package $p not installed";;
+  esac
+done

@@ -1,0 +1,15 @@
+// The two looping tunes, written as note tables and rendered with wrap-around
+// so each loop's end runs seamlessly into its start. Internal to fw_audio.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace fw::synth {
+
+/// The match tune: 8 bars at 120 bpm (16 s) of bass, chord stabs, lead and drums.
+std::vector<std::int16_t> RenderMatchMusic(int sampleRate);
+/// The menu tune: 8 bars at 84 bpm, pads, arpeggio and a soft bass; no drums.
+std::vector<std::int16_t> RenderMenuMusic(int sampleRate);
+
+}  // namespace fw::synth

@@ -1,0 +1,144 @@
+#include "framework/audio/recording_audio_backend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/audio/synthesizer.h"
+#include "framework/runtime/debug_log.h"
+
+namespace fw {
+
+RecordingAudioBackend::RecordingAudioBackend(DebugLog* log, std::size_t maxEvents)
+    : log_(log), maxEvents_(std::max<std::size_t>(maxEvents, 1)) {}
+
+RecordingAudioBackend::Voice* RecordingAudioBackend::Find(VoiceId voice) {
+  auto it = voices_.find(voice);
+  return it == voices_.end() ? nullptr : &it->second;
+}
+
+const RecordingAudioBackend::Voice* RecordingAudioBackend::Find(VoiceId voice) const {
+  auto it = voices_.find(voice);
+  return it == voices_.end() ? nullptr : &it->second;
+}
+
+void RecordingAudioBackend::Record(AudioEvent event) {
+  if (events_.size() >= maxEvents_) {
+    events_.pop_front();
+    ++dropped_;
+  }
+  events_.push_back(std::move(event));
+}
+
+double RecordingAudioBackend::ClipSeconds(std::string_view clip) {
+  if (clip.empty()) return 0.0;  // no clip set yet: silent, nothing to report
+  std::string key(clip);
+  if (auto it = clipSeconds_.find(key); it != clipSeconds_.end()) return it->second;
+  // Rendered once per name at a low rate: only the length matters here.
+  const ClipData data = SynthesizeClip(clip, kMinSynthRate);
+  if (data.Empty() && reportedUnknown_.insert(key).second && log_)
+    log_->Write("audio: unknown clip \"" + key + "\"");
+  return clipSeconds_[key] = data.DurationSeconds();
+}
+
+VoiceId RecordingAudioBackend::CreateVoice(AudioGroup group) {
+  const VoiceId id = next_++;
+  voices_.emplace(id, Voice{group});
+  Record({AudioEvent::Kind::kCreate, id, {}, false, 0.0f, group});
+  return id;
+}
+
+void RecordingAudioBackend::DestroyVoice(VoiceId voice) {
+  Voice* v = Find(voice);
+  if (!v) return;
+  Record({AudioEvent::Kind::kDestroy, voice, v->clip, false, 0.0f, v->group});
+  voices_.erase(voice);
+}
+
+void RecordingAudioBackend::SetClip(VoiceId voice, std::string_view clip) {
+  Voice* v = Find(voice);
+  if (!v) return;
+  v->clip = std::string(clip);
+  v->playing = false;
+  ClipSeconds(clip);  // reports an unknown name now, where the scene set it
+  Record({AudioEvent::Kind::kSetClip, voice, v->clip, false, 0.0f, v->group});
+}
+
+void RecordingAudioBackend::Play(VoiceId voice, bool loop) {
+  Voice* v = Find(voice);
+  if (!v) return;
+  const double seconds = ClipSeconds(v->clip);
+  v->loop = loop;
+  v->remaining = seconds;
+  v->playing = seconds > 0.0;
+  Record({AudioEvent::Kind::kPlay, voice, v->clip, loop, 0.0f, v->group});
+}
+
+void RecordingAudioBackend::Stop(VoiceId voice) {
+  Voice* v = Find(voice);
+  if (!v) return;
+  v->playing = false;
+  Record({AudioEvent::Kind::kStop, voice, v->clip, false, 0.0f, v->group});
+}
+
+void RecordingAudioBackend::PlayOneShot(VoiceId voice, std::string_view clip) {
+  Voice* v = Find(voice);
+  if (!v) return;
+  ClipSeconds(clip);
+  Record({AudioEvent::Kind::kOneShot, voice, std::string(clip), false, 0.0f, v->group});
+}
+
+void RecordingAudioBackend::SetPitch(VoiceId voice, float pitch) {
+  Voice* v = Find(voice);
+  if (!v || !std::isfinite(pitch) || pitch <= 0.0f) return;
+  v->pitch = pitch;
+  Record({AudioEvent::Kind::kPitch, voice, v->clip, false, pitch, v->group});
+}
+
+void RecordingAudioBackend::SetVolume(VoiceId voice, float volume) {
+  Voice* v = Find(voice);
+  if (!v || !std::isfinite(volume)) return;
+  v->volume = std::clamp(volume, 0.0f, 1.0f);
+  Record({AudioEvent::Kind::kVolume, voice, v->clip, false, v->volume, v->group});
+}
+
+bool RecordingAudioBackend::IsPlaying(VoiceId voice) const {
+  const Voice* v = Find(voice);
+  return v && v->playing;
+}
+
+void RecordingAudioBackend::SetGroupMuted(AudioGroup group, bool muted) {
+  (group == AudioGroup::kMusic ? mutedMusic_ : mutedSounds_) = muted;
+  Record({AudioEvent::Kind::kMute, kNoVoice, {}, false, muted ? 1.0f : 0.0f, group});
+}
+
+bool RecordingAudioBackend::IsGroupMuted(AudioGroup group) const {
+  return group == AudioGroup::kMusic ? mutedMusic_ : mutedSounds_;
+}
+
+void RecordingAudioBackend::Update(double realSeconds) {
+  if (!std::isfinite(realSeconds) || realSeconds <= 0.0) return;
+  for (auto& [id, v] : voices_) {
+    if (!v.playing || v.loop) continue;
+    v.remaining -= realSeconds * v.pitch;
+    if (v.remaining <= 0.0) v.playing = false;
+  }
+}
+
+std::vector<AudioEvent> RecordingAudioBackend::TakeEvents() {
+  std::vector<AudioEvent> out(std::make_move_iterator(events_.begin()),
+                              std::make_move_iterator(events_.end()));
+  events_.clear();
+  return out;
+}
+
+float RecordingAudioBackend::Pitch(VoiceId voice) const {
+  const Voice* v = Find(voice);
+  return v ? v->pitch : 0.0f;
+}
+
+float RecordingAudioBackend::Volume(VoiceId voice) const {
+  const Voice* v = Find(voice);
+  return v ? v->volume : 0.0f;
+}
+
+}  // namespace fw

@@ -1,0 +1,24 @@
+// The game's sounds, made in code from a few oscillators and note tables,
+// so no recorded files ship with the game.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "framework/audio/clip_data.h"
+
+namespace fw {
+
+/// Lowest and highest sample rates the synthesiser accepts, in Hz.
+inline constexpr int kMinSynthRate = 8000;
+inline constexpr int kMaxSynthRate = 192000;
+
+/// Renders the named clip, deterministically: the same name and rate give the
+/// same samples. An unknown name or a rate outside [kMinSynthRate, kMaxSynthRate]
+/// gives an empty clip (the caller logs it).
+ClipData SynthesizeClip(std::string_view name, int sampleRate = 44100);
+
+/// Every name SynthesizeClip knows, in a fixed order.
+std::span<const std::string_view> SynthesizedClipNames();
+
+}  // namespace fw

@@ -1,0 +1,54 @@
+// Builds scenes and templates from JSON files under assets/.
+//
+// A scene file:   {"scene": "Juego", "objects": [object, ...]}
+// A template:     {"template": "caca", "object": object}
+// An object:      {"name": "culo", "tag": "", "active": true, "position": [x, y, z?],
+//                  "components": [{"type": "culoMov", "<field>": value, ...}],
+//                  "children": [object, ...]}
+// Field values: numbers, booleans, strings, [x, y(, z)] positions, object
+// references by path ("Canvas/Pausa"; in a template, paths are tried inside the
+// template first, then in the live scene), lists of paths, template names,
+// sound clip names, font asset names, component references (the path of an
+// object carrying a component of the field's type) and action lists
+// ([{"target": path, "call": "Class.Operation" | "SetActive", "arg": value}]).
+// Anything unknown or unresolved refuses the whole file with one message that
+// names the file, the object and the field; nothing half-built goes live.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "framework/runtime/engine.h"
+#include "framework/scenes/component_registry.h"
+
+namespace fw {
+
+class SceneLoader : public SceneBuilder {
+ public:
+  SceneLoader(Engine& engine, const ComponentRegistry& registry, std::filesystem::path assetsDir);
+
+  /// Registers a scene name with the engine, read from assets/scenes/<file>.
+  void AddScene(const std::string& name, const std::string& file);
+  /// A template by name from assets/templates/<name>.json, cached; nullptr with `error` set on failure.
+  TemplateRef LoadTemplate(const std::string& name, std::string& error);
+
+  bool BuildScene(const std::string& sceneName, std::vector<std::unique_ptr<GameObject>>& roots,
+                  std::string& error) override;
+  std::unique_ptr<GameObject> BuildTemplate(const Template& tmpl, std::string& error) override;
+
+  /// Builds a scene from a JSON text (tests and tools); `file` names it in messages.
+  bool BuildSceneFromText(const std::string& text, const std::string& file,
+                          std::vector<std::unique_ptr<GameObject>>& roots, std::string& error);
+
+  const std::filesystem::path& assetsDir() const { return assetsDir_; }
+
+ private:
+  Engine& engine_;
+  const ComponentRegistry& registry_;
+  std::filesystem::path assetsDir_;
+  std::map<std::string, std::string> sceneFiles_;
+  std::map<std::string, TemplateRef> templates_;
+};
+
+}  // namespace fw

@@ -1,0 +1,68 @@
+// Sprite textures for SdlRenderer, keyed by image and raster size. SVGs are
+// rasterised at the size they are drawn at, rounded up to one of eight steps
+// per octave: a window resize re-rasterises, a frame or a small tween does not.
+// Internal to the graphics module (SDL types).
+#pragma once
+
+#include <SDL.h>  // SDL_Renderer, SDL_Texture
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "framework/graphics/renderer.h"
+
+namespace fw {
+
+class DebugLog;
+
+class SdlSpriteCache {
+ public:
+  SdlSpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir, DebugLog* log, RenderStats& stats);
+  ~SdlSpriteCache();
+  SdlSpriteCache(const SdlSpriteCache&) = delete;
+  SdlSpriteCache& operator=(const SdlSpriteCache&) = delete;
+
+  /// The texture of `image` for a draw of pixelWidth x pixelHeight; a missing
+  /// or broken image gives the placeholder. Never null unless SDL itself fails.
+  SDL_Texture* Get(std::string_view image, int pixelWidth, int pixelHeight, std::uint64_t frame);
+  /// Frees textures unused for a while (an old window size, a vanished sprite).
+  void Evict(std::uint64_t frame);
+  /// The raster size actually used for a drawn size.
+  static int Quantise(int pixels);
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    bool owned = true;  // false for the shared checker
+    std::uint64_t lastUsed = 0;
+  };
+  using Key = std::tuple<std::string, int, int>;
+  struct KeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+             std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+    }
+  };
+
+  SDL_Texture* Load(std::string_view image, int w, int h, bool* ok);
+  SDL_Texture* Placeholder(int w, int h, bool* owned);
+  SDL_Texture* Checker();
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path spritesDir_;
+  DebugLog* log_;
+  RenderStats& stats_;
+  std::map<Key, Entry, KeyLess> entries_;
+  std::set<std::string, std::less<>> reported_;  // files already logged as missing
+  SDL_Texture* checker_ = nullptr;
+};
+
+}  // namespace fw

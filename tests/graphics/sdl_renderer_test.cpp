@@ -1,0 +1,249 @@
+#include "framework/graphics/sdl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/null_renderer.h"
+#include "framework/runtime/debug_log.h"
+
+namespace fw {
+namespace {
+
+constexpr std::uint32_t kMagenta = 0xFFFF00FFu;
+
+// An offscreen renderer on a private assets folder, with its log captured.
+class OffscreenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    assets_ = std::filesystem::path(testing::TempDir()) /
+              ("gfx_assets_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(assets_);
+    std::filesystem::create_directories(assets_ / "sprites");
+    log_.SetEchoToStderr(false);
+    log_.AddObserver([this](std::string_view line) { lines_.emplace_back(line); });
+    Make(640, 360);
+  }
+  void TearDown() override {
+    renderer_.reset();
+    std::filesystem::remove_all(assets_);
+  }
+  void Make(int w, int h) {
+    SdlRendererConfig config;
+    config.offscreen = true;
+    config.width = w;
+    config.height = h;
+    config.assetsDir = assets_;
+    config.log = &log_;
+    std::string error;
+    renderer_ = SdlRenderer::Create(config, &error);
+    ASSERT_NE(renderer_, nullptr) << error;
+  }
+  void WriteSprite(const std::string& name, const std::string& fill) {
+    std::ofstream(assets_ / "sprites" / name)
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10' viewBox='0 0 10 10'>"
+           "<rect width='10' height='10' fill='" << fill << "'/></svg>";
+  }
+  std::uint32_t Pixel(int x, int y) {
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer_->ReadLastFrame(px, &w, &h));
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+    return px[static_cast<std::size_t>(y) * w + x];
+  }
+  int CountLines(std::string_view needle) const {
+    int n = 0;
+    for (const auto& l : lines_) n += l.find(needle) != std::string::npos;
+    return n;
+  }
+
+  std::filesystem::path assets_;
+  DebugLog log_;
+  std::vector<std::string> lines_;
+  std::unique_ptr<SdlRenderer> renderer_;
+};
+
+TEST_F(OffscreenTest, TextIsRasterisedOnceAndDrawnFromTheCacheAfterwards) {
+  DrawList list;
+  auto fill = [&](Color c, std::string_view score) {
+    list.Clear();
+    list.Add(TextDraw{.text = "Score", .font = "Occidental", .x = 100, .y = 100, .color = c});
+    list.Add(TextDraw{.text = "점수", .font = "Korean", .x = 100, .y = 200, .color = c});
+    list.Add(TextDraw{.text = score, .font = "Plain", .x = 100, .y = 300, .color = c});
+  };
+  fill(Color::White(), "00000025");
+  renderer_->Render(list);
+  EXPECT_EQ(renderer_->stats().textRasterisations, 3u);
+  fill(Color::White(), "00000025");
+  renderer_->Render(list);
+  EXPECT_EQ(renderer_->stats().textRasterisations, 3u) << "a steady frame rasterised text";
+  fill(Color{255, 0, 0, 128}, "00000025");  // colour is applied at draw time
+  renderer_->Render(list);
+  EXPECT_EQ(renderer_->stats().textRasterisations, 3u);
+  fill(Color::White(), "00000050");  // a new score: that label only
+  renderer_->Render(list);
+  EXPECT_EQ(renderer_->stats().textRasterisations, 4u);
+  // A resize changes the pixel size: everything once more.
+  renderer_->SetOutputSize(1280, 720);
+  renderer_->Render(list);
+  EXPECT_EQ(renderer_->stats().textRasterisations, 7u);
+}
+
+TEST_F(OffscreenTest, TextDrawsInItsColourAroundItsAnchor) {
+  DrawList list;
+  list.Add(TextDraw{.text = "HHH", .font = "Occidental", .x = 640, .y = 360, .pixelSize = 80,
+                    .color = {0, 255, 0, 255}});
+  renderer_->Render(list);
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer_->ReadLastFrame(px, &w, &h));
+  int green = 0, other = 0, minX = w, maxX = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t p = px[static_cast<std::size_t>(y) * w + x];
+      if (p == 0xFF000000u) continue;
+      // Anti-aliased edges are darker green, never another hue.
+      if ((p & 0x00FF00FFu) == 0) {
+        ++green;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+      } else {
+        ++other;
+      }
+    }
+  }
+  EXPECT_GT(green, 500);
+  EXPECT_EQ(other, 0);
+  EXPECT_NEAR((minX + maxX) / 2.0, 320.0, 4.0);  // centred on the anchor
+}
+
+TEST_F(OffscreenTest, MissingSpriteShowsACheckerAndLogsOnce) {
+  DrawList list;
+  list.Add(SpriteDraw{.image = "enemy.svg", .width = 1.0f, .height = 0.5f});
+  for (int i = 0; i < 3; ++i) renderer_->Render(list);
+  // Somewhere in the sprite's square there is the checker's magenta.
+  bool magenta = false;
+  for (int x = 170; x < 470 && !magenta; x += 3) magenta = Pixel(x, 180) == kMagenta;
+  EXPECT_TRUE(magenta);
+  EXPECT_EQ(CountLines("sprite missing or broken: enemy.svg"), 1);
+}
+
+TEST_F(OffscreenTest, MissingSpriteUsesThePlaceholderSvgWhenThereIsOne) {
+  WriteSprite("placeholder.svg", "#00ff00");
+  std::ofstream(assets_ / "sprites" / "broken.svg") << "<svg this is not";
+  DrawList list;
+  list.Add(SpriteDraw{.image = "broken.svg", .width = 1.0f, .height = 0.5f});
+  list.Add(SpriteDraw{.image = "../outside.svg", .x = 0.8f, .width = 0.2f, .height = 0.2f});
+  renderer_->Render(list);
+  EXPECT_EQ(Pixel(320, 180), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(576, 180), 0xFF00FF00u);  // a path out of the sprites folder is not followed
+  EXPECT_EQ(CountLines("broken.svg"), 1);
+  EXPECT_EQ(CountLines("../outside.svg"), 1);
+}
+
+TEST_F(OffscreenTest, SpritesRasteriseAtDrawnSizeOnlyWhenTheSizeStepChanges) {
+  WriteSprite("box.svg", "#0000ff");
+  DrawList list;
+  auto draw = [&](float scale) {
+    list.Clear();
+    list.Add(SpriteDraw{.image = "box.svg", .width = 0.47f, .height = 0.47f, .scale = scale});  // 151 px
+    renderer_->Render(list);
+  };
+  draw(1.0f);
+  draw(1.0f);
+  draw(1.01f);  // a small squash stays in its size step
+  EXPECT_EQ(renderer_->stats().spriteRasterisations, 1u);
+  draw(2.0f);
+  EXPECT_EQ(renderer_->stats().spriteRasterisations, 2u);
+  EXPECT_EQ(Pixel(320, 180), 0xFF0000FFu);
+  EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
+TEST_F(OffscreenTest, LayersDecideWhatIsOnTop) {
+  DrawList list;
+  // Added out of order; the higher layer wins, and within a layer the later one.
+  list.Add(RectDraw{.x = 640, .y = 360, .width = 400, .height = 400, .color = {0, 0, 255, 255}, .layer = 3});
+  list.Add(RectDraw{.x = 640, .y = 360, .width = 600, .height = 600, .color = {255, 0, 0, 255}, .layer = 1});
+  list.Add(RectDraw{.x = 640, .y = 360, .width = 200, .height = 200, .cornerRadius = 20,
+                    .color = {0, 255, 0, 255}, .layer = 3});
+  renderer_->Render(list);
+  EXPECT_EQ(Pixel(320, 180), 0xFF00FF00u);  // canvas centre at half scale
+  EXPECT_EQ(Pixel(320 - 75, 180), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(320 - 125, 180), 0xFFFF0000u);
+}
+
+TEST_F(OffscreenTest, BarsStayBlackAroundTheField) {
+  renderer_->SetOutputSize(640, 480);  // 4:3: 60 px bars top and bottom
+  DrawList list;
+  list.Add(RectDraw{.width = 4.0f, .height = 4.0f, .color = {255, 255, 255, 255}, .space = Space::World});
+  renderer_->Render(list);
+  EXPECT_EQ(Pixel(320, 30), 0xFF000000u);
+  EXPECT_EQ(Pixel(320, 450), 0xFF000000u);
+  EXPECT_EQ(Pixel(320, 61), 0xFFFFFFFFu);
+  EXPECT_EQ(renderer_->viewport().FieldRect(), (RectF{0, 60, 640, 360}));
+}
+
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
+  auto be = [&](int at) {
+    return std::uint32_t{header[at]} << 24 | std::uint32_t{header[at + 1]} << 16 | std::uint32_t{header[at + 2]} << 8 |
+           header[at + 3];
+  };
+  return {be(16), be(20)};  // IHDR width and height
+}
+
+TEST_F(OffscreenTest, ScreenshotWritesAPngOfTheOutputSize) {
+  auto file = assets_ / "shot.png";
+  EXPECT_FALSE(renderer_->SaveScreenshot(file)) << "nothing drawn yet";
+  EXPECT_EQ(CountLines("no frame drawn yet"), 1);
+  DrawList list;
+  list.Add(TextDraw{.text = "Game over!", .font = "Occidental", .x = 640, .y = 360});
+  renderer_->Render(list);
+  ASSERT_TRUE(renderer_->SaveScreenshot(file));
+  EXPECT_EQ(PngSize(file), (std::pair<std::uint32_t, std::uint32_t>{640, 360}));
+  EXPECT_FALSE(renderer_->SaveScreenshot(assets_ / "no_such_dir" / "shot.png"));
+}
+
+TEST(SdlRendererWindow, OpensAWindowAndSavesItsFrame) {
+  // Under CI there is often no display: SDL's dummy driver still gives a window.
+  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SdlRendererConfig config;
+  config.assetsDir = std::filesystem::path(KESTRUMBLE_SOURCE_DIR) / "assets";
+  config.vsync = false;
+  DebugLog log;
+  log.SetEchoToStderr(false);
+  config.log = &log;
+  std::string error;
+  auto renderer = SdlRenderer::Create(config, &error);
+  if (!renderer) GTEST_SKIP() << "no video driver could start: " << error;
+  EXPECT_NE(renderer->windowId(), 0u);
+  DrawList list;
+  list.Add(RectDraw{.x = 640, .y = 360, .width = 100, .height = 100});
+  renderer->Render(list);
+  auto file = std::filesystem::path(testing::TempDir()) / "gfx_window_shot.png";
+  ASSERT_TRUE(renderer->SaveScreenshot(file));
+  EXPECT_EQ(PngSize(file), (std::pair<std::uint32_t, std::uint32_t>{1280, 720}));
+  std::filesystem::remove(file);
+}
+
+TEST(NullRenderer, CountsFramesAndCommands) {
+  NullRenderer renderer;
+  DrawList list;
+  list.Add(RectDraw{});
+  list.Add(TextDraw{.text = "x"});
+  renderer.Render(list);
+  renderer.Render(list);
+  EXPECT_EQ(renderer.stats().frames, 2u);
+  EXPECT_EQ(renderer.stats().commands, 4u);
+  EXPECT_EQ(renderer.stats().lastFrameCommands, 2u);
+  EXPECT_FALSE(renderer.SaveScreenshot("x.png"));
+}
+
+}  // namespace
+}  // namespace fw

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/runtime/action.h"
+#include "framework/runtime/game_object.h"
 #include "framework/runtime/handle.h"
 #include "framework/runtime/template.h"
 #include "framework/runtime/vec3.h"

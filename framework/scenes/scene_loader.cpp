@@ -48,13 +48,17 @@ class Build {
     if (error_.empty()) error_ = file_ + ": " + where + ": " + what;
   }
   void AddRoot(GameObject* root) { roots_.push_back(root); }
+  void SetFile(std::string file) { file_ = std::move(file); }
 
   struct Pending {
     std::string where;
     std::function<std::string()> bind;  // returns a problem, or empty when bound
   };
-  void Defer(std::string where, std::function<std::string()> bind) { pending_.push_back({std::move(where), std::move(bind)}); }
+  void Defer(std::string where, std::function<std::string()> bind) {
+    pending_.push_back({file_ + ": " + std::move(where), std::move(bind)});
+  }
   GameObject* Find(const std::string& path) const;
+  bool MergeShared(const json& entry, json& merged, const std::string& where);
   SceneLoader& loader() { return loader_; }
   const std::string& file() const { return file_; }
 
@@ -352,7 +356,9 @@ std::unique_ptr<GameObject> Build::Object(const json& spec, const std::string& p
         Fail(where, "unknown class '" + type + "'");
         return nullptr;
       }
-      JsonFieldSetter setter(*this, entry, where + ", component " + type);
+      json merged;
+      if (!MergeShared(entry, merged, where + ", component " + type)) return nullptr;
+      JsonFieldSetter setter(*this, merged, where + ", component " + type);
       component->Describe(setter);
       if (failed()) return nullptr;
       if (auto unknown = setter.Unknown(); !unknown.empty()) {
@@ -377,6 +383,36 @@ std::unique_ptr<GameObject> Build::Object(const json& spec, const std::string& p
   return object;
 }
 
+bool Build::MergeShared(const json& entry, json& merged, const std::string& where) {
+  merged = entry;
+  auto from = entry.find("fieldsFrom");
+  if (from == entry.end()) return true;
+  json sources = from->is_array() ? *from : json::array({*from});
+  merged.erase("fieldsFrom");
+  for (const json& source : sources) {
+    const std::string ref = source.is_string() ? source.get<std::string>() : std::string();
+    const auto hash = ref.find('#');
+    if (hash == std::string::npos || hash == 0 || hash + 1 == ref.size()) {
+      Fail(where + ", field 'fieldsFrom'", "expected \"file.json#key\"");
+      return false;
+    }
+    std::string problem;
+    const json* data = loader_.DataFile(ref.substr(0, hash), problem);
+    if (!data) {
+      Fail(where + ", field 'fieldsFrom'", problem);
+      return false;
+    }
+    auto it = data->find(ref.substr(hash + 1));
+    if (it == data->end() || !it->is_object()) {
+      Fail(where + ", field 'fieldsFrom'", "no entry '" + ref.substr(hash + 1) + "' in " + ref.substr(0, hash));
+      return false;
+    }
+    for (auto field = it->begin(); field != it->end(); ++field)
+      if (!entry.contains(field.key())) merged[field.key()] = field.value();
+  }
+  return true;
+}
+
 GameObject* Build::Find(const std::string& path) const {
   const auto slash = path.find('/');
   const std::string head = path.substr(0, slash);
@@ -394,7 +430,7 @@ GameObject* Build::Find(const std::string& path) const {
 bool Build::Resolve() {
   for (auto& p : pending_) {
     if (std::string problem = p.bind(); !problem.empty()) {
-      Fail(p.where, problem);
+      error_ = p.where + ": " + problem;  // `where` already names its part file
       return false;
     }
   }
@@ -440,6 +476,26 @@ TemplateRef SceneLoader::LoadTemplate(const std::string& name, std::string& erro
   return tmpl;
 }
 
+const json* SceneLoader::DataFile(const std::string& relativePath, std::string& error) {
+  if (auto it = dataFiles_.find(relativePath); it != dataFiles_.end()) return &it->second;
+  if (relativePath.empty() || relativePath.find("..") != std::string::npos || relativePath[0] == '/') {
+    error = "data file '" + relativePath + "' is not under assets/";
+    return nullptr;
+  }
+  std::string text;
+  const std::filesystem::path file = assetsDir_ / relativePath;
+  if (!ReadFile(file, text)) {
+    error = "cannot read data file " + file.string();
+    return nullptr;
+  }
+  try {
+    return &dataFiles_.emplace(relativePath, json::parse(text)).first->second;
+  } catch (const json::parse_error& e) {
+    error = file.string() + ": malformed JSON: " + e.what();
+    return nullptr;
+  }
+}
+
 bool SceneLoader::BuildScene(const std::string& sceneName, std::vector<std::unique_ptr<GameObject>>& roots,
                              std::string& error) {
   auto it = sceneFiles_.find(sceneName);
@@ -456,8 +512,11 @@ bool SceneLoader::BuildScene(const std::string& sceneName, std::vector<std::uniq
   return BuildSceneFromText(text, file.string(), roots, error);
 }
 
-bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string& file,
-                                     std::vector<std::unique_ptr<GameObject>>& roots, std::string& error) {
+namespace {
+// A scene may be split into parts: {"include": ["part.json", ...]} adds each
+// part's objects before its own, so that each subsystem keeps its own file.
+bool ParseSceneDocument(const std::string& text, const std::string& file, const std::filesystem::path& dir,
+                        int depth, std::vector<std::pair<std::string, json>>& out, std::string& error) {
   json doc;
   try {
     doc = json::parse(text);
@@ -465,13 +524,59 @@ bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string&
     error = file + ": malformed JSON: " + e.what();
     return false;
   }
-  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+  if (!doc.is_object()) {
+    error = file + ": a scene file must be a JSON object";
+    return false;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() != "scene" && it.key() != "objects" && it.key() != "include") {
+      error = file + ": unknown key '" + it.key() + "'";
+      return false;
+    }
+  }
+  if (doc.contains("include")) {
+    if (!doc["include"].is_array() || depth > 4) {
+      error = file + ": \"include\" must be a list of part files (at most four levels deep)";
+      return false;
+    }
+    for (const json& part : doc["include"]) {
+      const std::string name = part.is_string() ? part.get<std::string>() : std::string();
+      if (name.empty() || name.find("..") != std::string::npos || name[0] == '/') {
+        error = file + ": include '" + name + "' is not a part file of this folder";
+        return false;
+      }
+      std::string partText;
+      const std::filesystem::path partFile = dir / name;
+      if (!ReadFile(partFile, partText)) {
+        error = file + ": cannot read included part '" + name + "'";
+        return false;
+      }
+      if (!ParseSceneDocument(partText, partFile.string(), dir, depth + 1, out, error)) return false;
+    }
+  }
+  if (doc.contains("objects")) {
+    if (!doc["objects"].is_array()) {
+      error = file + ": \"objects\" must be a list";
+      return false;
+    }
+    for (json& spec : doc["objects"]) out.emplace_back(file, std::move(spec));
+  } else if (!doc.contains("include")) {
     error = file + ": a scene file needs an \"objects\" list";
     return false;
   }
+  return true;
+}
+}  // namespace
+
+bool SceneLoader::BuildSceneFromText(const std::string& text, const std::string& file,
+                                     std::vector<std::unique_ptr<GameObject>>& roots, std::string& error) {
+  std::vector<std::pair<std::string, json>> specs;
+  if (!ParseSceneDocument(text, file, assetsDir_ / "scenes", 0, specs, error)) return false;
+  // Messages name the part file an object came from; references span all parts.
   Build build(engine_, registry_, *this, file, false);
   std::vector<std::unique_ptr<GameObject>> built;
-  for (const json& spec : doc["objects"]) {
+  for (auto& [partFile, spec] : specs) {
+    build.SetFile(partFile);
     auto object = build.Object(spec, "");
     if (!object) break;
     build.AddRoot(object.get());

@@ -11,6 +11,9 @@
 // sound clip names, font asset names, component references (the path of an
 // object carrying a component of the field's type) and action lists
 // ([{"target": path, "call": "Class.Operation" | "SetActive", "arg": value}]).
+// A component entry may take shared fields from a data file under assets/:
+// "fieldsFrom": "wordings.json#menu_play" (or a list of such), merged under
+// the entry's own fields; this is how labels get their 26 wordings.
 // Anything unknown or unresolved refuses the whole file with one message that
 // names the file, the object and the field; nothing half-built goes live.
 #pragma once
@@ -42,6 +45,8 @@ class SceneLoader : public SceneBuilder {
                           std::vector<std::unique_ptr<GameObject>>& roots, std::string& error);
 
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
+  /// A JSON data file under assets/ (the wordings table), parsed once.
+  const nlohmann::json* DataFile(const std::string& relativePath, std::string& error);
 
  private:
   Engine& engine_;
@@ -49,6 +54,7 @@ class SceneLoader : public SceneBuilder {
   std::filesystem::path assetsDir_;
   std::map<std::string, std::string> sceneFiles_;
   std::map<std::string, TemplateRef> templates_;
+  std::map<std::string, nlohmann::json> dataFiles_;
 };
 
 }  // namespace fw

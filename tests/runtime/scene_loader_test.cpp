@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
     BadFiles, SceneLoaderRefusal,
     ::testing::Values(
         Refusal{"malformed", R"({"objects": [ {"name": "a", )", {"malformed JSON"}},
-        Refusal{"no object list", R"({"things": []})", {"objects"}},
+        Refusal{"unknown top-level key", R"({"things": []})", {"things"}},
+        Refusal{"no object list", R"({"scene": "x"})", {"objects"}},
         Refusal{"unknown class", R"({"objects": [{"name": "a", "components": [{"type": "Nope"}]}]})",
                 {"object 'a'", "Nope"}},
         Refusal{"unknown field",
@@ -103,6 +104,24 @@ TEST(SceneLoader, SetsEveryKindOfField) {
   EXPECT_EQ(r->speed, 0.05f);
   EXPECT_TRUE(r->enabled);
   EXPECT_EQ(r->other.get(), world.engine.Find("b/c"));
+}
+
+}  // namespace
+}  // namespace fw::testing
+
+namespace fw::testing {
+namespace {
+
+TEST(SceneLoader, TakesSharedFieldsFromADataFileUnderTheEntrysOwn) {
+  TestWorld world;
+  ASSERT_TRUE(world.Load(R"({"objects": [
+      {"name": "a", "components": [{"type": "Recorder", "fieldsFrom": "shared.json#greeting", "count": 2}]}]})"));
+  auto* r = world.engine.Find("a")->GetComponent<Recorder>();
+  EXPECT_EQ(r->label, "from table");
+  EXPECT_EQ(r->count, 2) << "the entry's own field wins";
+  std::string error;
+  EXPECT_FALSE(world.Load(R"({"objects": [{"name": "b", "components": [{"type": "Recorder", "fieldsFrom": "shared.json#nobody"}]}]})", &error));
+  EXPECT_NE(error.find("nobody"), std::string::npos) << error;
 }
 
 }  // namespace

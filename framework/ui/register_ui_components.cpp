@@ -1,0 +1,11 @@
+#include "framework/ui/register_ui_components.h"
+
+#include "framework/ui/plain_text.h"
+#include "framework/ui/text_label.h"
+
+namespace fw {
+void RegisterUiComponents(ComponentRegistry& registry) {
+  registry.Register<TextLabel>();
+  registry.Register<PlainText>();
+}
+}  // namespace fw

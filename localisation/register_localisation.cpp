@@ -1,0 +1,3 @@
+#include "localisation/register_localisation.h"
+
+void RegisterLocalisation(fw::ComponentRegistry& /*registry*/) {}

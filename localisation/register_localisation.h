@@ -1,0 +1,4 @@
+#pragma once
+#include "framework/scenes/component_registry.h"
+/// Every behaviour of this folder that scene data may name.
+void RegisterLocalisation(fw::ComponentRegistry& registry);

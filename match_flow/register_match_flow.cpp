@@ -1,0 +1,3 @@
+#include "match_flow/register_match_flow.h"
+
+void RegisterMatchFlow(fw::ComponentRegistry& /*registry*/) {}

@@ -1,0 +1,3 @@
+#include "player/register_player.h"
+
+void RegisterPlayer(fw::ComponentRegistry& /*registry*/) {}

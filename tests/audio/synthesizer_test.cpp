@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace fw {
 namespace {
@@ -39,9 +40,18 @@ TEST_P(EveryClip, IsAudibleDeterministicAndUnclipped) {
   EXPECT_LE(a.DurationSeconds(), a.loops ? 30.0 : 3.0) << "a clip this long costs memory for nothing";
 }
 
-TEST_P(EveryClip, StartsAndEndsWithoutAClick) {
+// Loops are left out: their ends are checked by the seam test below.
+std::vector<std::string_view> OneShotNames() {
+  std::vector<std::string_view> names;
+  for (std::string_view name : SynthesizedClipNames())
+    if (!SynthesizeClip(name, 8000).loops) names.push_back(name);
+  return names;
+}
+
+class OneShotClip : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(OneShotClip, StartsAndEndsWithoutAClick) {
   const ClipData clip = SynthesizeClip(GetParam(), 22050);
-  if (clip.loops) GTEST_SKIP() << "a loop's ends are checked by the seam test";
   ASSERT_FALSE(clip.Empty());
   // A one-shot must fade out: a hard cut at the end is an audible click.
   EXPECT_LT(std::abs(clip.samples.back()), 300);
@@ -49,6 +59,8 @@ TEST_P(EveryClip, StartsAndEndsWithoutAClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, EveryClip, ::testing::ValuesIn(SynthesizedClipNames()),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Names, OneShotClip, ::testing::ValuesIn(OneShotNames()),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(Synthesizer, KnowsTheClipsTheGameAsksFor) {

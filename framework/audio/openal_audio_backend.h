@@ -1,6 +1,7 @@
 // Sound through OpenAL Soft. Clips are synthesised once and cached as buffers
 // by name. Without a device it stays silent, says so once in the debug log,
-// and every call is a harmless no-op.
+// and every call is a harmless no-op. OpenAL has one current context per
+// process, so keep one backend alive at a time.
 #pragma once
 
 #include <map>

@@ -126,10 +126,15 @@ class JsonFieldSetter : public FieldVisitor {
   }
   void Field(std::string_view name, std::string& v) override {
     if (const json* j = Take(name)) {
-      if (j->is_string())
-        v = j->get<std::string>();
-      else
-        Bad(name, "expected a string, found " + Describe(*j));
+      if (!j->is_string()) return Bad(name, "expected a string, found " + Describe(*j));
+      const std::string text = j->get<std::string>();
+      if (text.size() > 3 && text.rfind("${", 0) == 0 && text.back() == '}') {
+        const std::string* value = build_.loader().Variable(text.substr(2, text.size() - 3));
+        if (!value) return Bad(name, "the build sets no " + text);
+        v = *value;
+        return;
+      }
+      v = text;
     }
   }
   void Field(std::string_view name, Vec3& v) override {

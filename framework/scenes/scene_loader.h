@@ -45,6 +45,14 @@ class SceneLoader : public SceneBuilder {
                           std::vector<std::unique_ptr<GameObject>>& roots, std::string& error);
 
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
+  /// A setting of the build that string fields may take: a field written
+  /// "${AD_GAME_ID}" reads the value set here.
+  void SetVariable(const std::string& name, std::string value) { variables_[name] = std::move(value); }
+  /// nullptr when unset.
+  const std::string* Variable(const std::string& name) const {
+    auto it = variables_.find(name);
+    return it == variables_.end() ? nullptr : &it->second;
+  }
   /// A JSON data file under assets/ (the wordings table), parsed once.
   const nlohmann::json* DataFile(const std::string& relativePath, std::string& error);
 
@@ -55,6 +63,7 @@ class SceneLoader : public SceneBuilder {
   std::map<std::string, std::string> sceneFiles_;
   std::map<std::string, TemplateRef> templates_;
   std::map<std::string, nlohmann::json> dataFiles_;
+  std::map<std::string, std::string> variables_;
 };
 
 }  // namespace fw

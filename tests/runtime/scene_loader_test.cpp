@@ -126,3 +126,19 @@ TEST(SceneLoader, TakesSharedFieldsFromADataFileUnderTheEntrysOwn) {
 
 }  // namespace
 }  // namespace fw::testing
+
+namespace fw::testing {
+namespace {
+
+TEST(SceneLoader, StringFieldsMayTakeASettingOfTheBuild) {
+  TestWorld world;
+  world.loader.SetVariable("GAME_ID", "1234567");
+  ASSERT_TRUE(world.Load(R"({"objects": [{"name": "a", "components": [{"type": "Recorder", "label": "${GAME_ID}"}]}]})"));
+  EXPECT_EQ(world.engine.Find("a")->GetComponent<Recorder>()->label, "1234567");
+  std::string error;
+  EXPECT_FALSE(world.Load(R"({"objects": [{"name": "b", "components": [{"type": "Recorder", "label": "${NOPE}"}]}]})", &error));
+  EXPECT_NE(error.find("NOPE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fw::testing

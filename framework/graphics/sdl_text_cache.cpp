@@ -107,14 +107,17 @@ SDL_Surface* SdlTextCache::Rasterise(std::string_view text, std::string_view fon
       std::vector<std::uint32_t> breaks;
       std::size_t pos = paragraph;
       bool prevCjk = false;
+      char32_t prev = 0;
       while (pos < pe) {
         std::size_t start = pos;
         char32_t cp = 0;
         DecodeUtf8(text, pos, cp);
         bool cjk = ClassifyScript(cp) == ScriptClass::Cjk;
-        if (start > paragraph && (cjk || prevCjk)) breaks.push_back(static_cast<std::uint32_t>(start));
+        if (start > paragraph && (cjk || prevCjk) && !NoBreakBefore(cp) && !NoBreakAfter(prev))
+          breaks.push_back(static_cast<std::uint32_t>(start));
         if (cp == ' ' || cp == '\t') breaks.push_back(static_cast<std::uint32_t>(pos));
         prevCjk = cjk;
+        prev = cp;
       }
       breaks.push_back(pe);
       std::uint32_t lineStart = paragraph;

@@ -1,5 +1,7 @@
 #include "framework/graphics/utf8.h"
 
+#include <string_view>
+
 namespace fw {
 
 bool DecodeUtf8(std::string_view s, std::size_t& pos, char32_t& cp) {
@@ -85,6 +87,17 @@ ScriptClass ClassifyScript(char32_t cp) {
       (cp >= 0x2100 && cp <= 0x27BF))
     return ScriptClass::Neutral;
   return ScriptClass::Other;
+}
+
+bool NoBreakBefore(char32_t cp) {
+  static constexpr std::u32string_view kNoStart =
+      U"、。，．・：；？！）」』】〕〉》ー～ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ!),.:;?%";
+  return kNoStart.find(cp) != std::u32string_view::npos;
+}
+
+bool NoBreakAfter(char32_t cp) {
+  static constexpr std::u32string_view kNoEnd = U"（「『【〔〈《(";
+  return kNoEnd.find(cp) != std::u32string_view::npos;
 }
 
 const char* ScriptTag(ScriptClass script) {

@@ -26,4 +26,9 @@ bool IsControl(char32_t cp);
 /// Kana: tells a Japanese text from a Chinese one when both use Han characters.
 bool IsKana(char32_t cp);
 
+/// Line-break rules of Chinese and Japanese: a line may not start with a
+/// closing mark or a small kana, nor end with an opening bracket.
+bool NoBreakBefore(char32_t cp);
+bool NoBreakAfter(char32_t cp);
+
 }  // namespace fw

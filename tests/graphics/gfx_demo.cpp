@@ -1,13 +1,19 @@
 // A tiny tour of the drawing backend: a few sprites, panels and texts in every
 // script the game uses, written to a PNG.
 //
-//   gfx_demo [--window] [--size WxH] [--frames N] OUT.png
+//   gfx_demo [--window] [--size WxH] [--frames N] [--label KEY [--only F,F]] OUT.png
 //
+// --label KEY draws that label of assets/wordings.json in all 26 languages,
+// each in the font its language uses, for a reviewer to read; --only keeps
+// the listed fields (e.g. Japanese_,Korean_) and draws them larger.
 // Offscreen by default (no video driver needed); --window opens the real
 // window, e.g. under `xvfb-run -a`.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "framework/graphics/draw_list.h"
 #include "framework/graphics/sdl_renderer.h"
@@ -51,6 +57,45 @@ void BuildScene(fw::DrawList& list) {
                         .font = "Occidental", .x = 640, .y = 640, .pixelSize = 26, .wrapWidth = 500, .layer = 6});
 }
 
+std::string_view FontFor(std::string_view field) {
+  if (field == "Bulgarian_" || field == "Russian_") return "Bulgarian";
+  if (field == "Greek_") return "Greek";
+  if (field == "Japanese_") return "Japanese";
+  if (field == "Korean_") return "Korean";
+  if (field == "ChineseSimplified_") return "ChineseSimplified";
+  return field.starts_with("tx_") ? "Plain" : "Occidental";
+}
+
+// Two columns of 13 rows; long wordings wrap inside their column.
+bool BuildLabelSheet(fw::DrawList& list, const std::string& key, const std::string& only,
+                     std::vector<std::string>& storage) {
+  std::ifstream in(std::string(KESTRUMBLE_SOURCE_DIR) + "/assets/wordings.json");
+  auto table = nlohmann::json::parse(in, nullptr, false);
+  if (table.is_discarded() || !table.contains(key) || !table[key].is_object()) {
+    std::fprintf(stderr, "gfx_demo: no label \"%s\" in assets/wordings.json\n", key.c_str());
+    return false;
+  }
+  list.Add(fw::RectDraw{.x = 640, .y = 360, .width = 1280, .height = 720, .color = {24, 28, 40, 255}});
+  storage.clear();
+  for (const auto& [field, value] : table[key].items()) {
+    if (!only.empty() && ("," + only + ",").find("," + field + ",") == std::string::npos) continue;
+    storage.push_back(field);
+    storage.push_back(value.is_string() ? value.get<std::string>() : std::string("(not a string)"));
+  }
+  std::size_t rows = (storage.size() / 2 + 1) / 2;
+  float size = only.empty() ? 17.0f : 26.0f;
+  float rowHeight = 700.0f / static_cast<float>(std::max<std::size_t>(rows, 1));
+  for (std::size_t i = 0; i < storage.size() / 2; ++i) {
+    float x = i < rows ? 20.0f : 660.0f;
+    float y = 10.0f + rowHeight * static_cast<float>(i % rows);
+    list.Add(fw::TextDraw{.text = storage[2 * i], .font = "Occidental", .x = x, .y = y, .pixelSize = 13,
+                          .color = {150, 160, 190, 255}, .align = fw::HAlign::Left, .valign = fw::VAlign::Top});
+    list.Add(fw::TextDraw{.text = storage[2 * i + 1], .font = FontFor(storage[2 * i]), .x = x + 150, .y = y,
+                          .pixelSize = size, .align = fw::HAlign::Left, .valign = fw::VAlign::Top, .wrapWidth = 450});
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +104,7 @@ int main(int argc, char** argv) {
   config.assetsDir = std::string(KESTRUMBLE_SOURCE_DIR) + "/assets";
   int frames = 2;
   const char* out = nullptr;
+  std::string label, only;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--window") {
@@ -68,6 +114,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--size wants WxH, e.g. 1280x720\n");
         return 2;
       }
+    } else if (arg == "--label" && i + 1 < argc) {
+      label = argv[++i];
+    } else if (arg == "--only" && i + 1 < argc) {
+      only = argv[++i];
     } else if (arg == "--frames" && i + 1 < argc) {
       frames = std::max(1, std::atoi(argv[++i]));
     } else {
@@ -75,7 +125,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!out) {
-    std::fprintf(stderr, "usage: gfx_demo [--window] [--size WxH] [--frames N] OUT.png\n");
+    std::fprintf(stderr, "usage: gfx_demo [--window] [--size WxH] [--frames N] [--label KEY [--only F,F]] OUT.png\n");
     return 2;
   }
   fw::DebugLog log;
@@ -87,9 +137,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   fw::DrawList list;
+  std::vector<std::string> storage;
   for (int f = 0; f < frames; ++f) {
     list.Clear();
-    BuildScene(list);
+    if (label.empty()) {
+      BuildScene(list);
+    } else if (!BuildLabelSheet(list, label, only, storage)) {
+      return 2;
+    }
     renderer->Render(list);
   }
   if (!renderer->SaveScreenshot(out)) return 1;

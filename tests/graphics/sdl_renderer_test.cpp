@@ -120,6 +120,44 @@ TEST_F(OffscreenTest, TextDrawsInItsColourAroundItsAnchor) {
   EXPECT_NEAR((minX + maxX) / 2.0, 320.0, 4.0);  // centred on the anchor
 }
 
+// The box of lit pixels in the last frame.
+struct Extent {
+  int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+};
+Extent LitExtent(SdlRenderer& renderer) {
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  Extent e;
+  if (!renderer.ReadLastFrame(px, &w, &h)) return e;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (px[static_cast<std::size_t>(y) * w + x] != 0xFF000000u) {
+        e.minX = std::min(e.minX, x), e.maxX = std::max(e.maxX, x);
+        e.minY = std::min(e.minY, y), e.maxY = std::max(e.maxY, y);
+      }
+  return e;
+}
+
+TEST_F(OffscreenTest, WrappedTextKeepsToItsWidthInEveryScript) {
+  const std::pair<const char*, const char*> texts[] = {
+      {"Occidental", "Move with the joystick, by dragging or with the arrow keys. Catch the droppings!"},
+      {"Japanese", "ジョイスティック、ドラッグ、または矢印キーで移動しよう。フンをバケツでキャッチ！"},
+      {"Korean", "조이스틱이나 드래그, 방향키로 움직이세요. 떨어지는 똥을 양동이로 받으세요!"},
+  };
+  for (auto [font, text] : texts) {
+    SCOPED_TRACE(font);
+    DrawList list;
+    // 300 canvas pixels are 150 window pixels at this size.
+    list.Add(TextDraw{.text = text, .font = font, .x = 100, .y = 20, .pixelSize = 30, .align = HAlign::Left,
+                      .valign = VAlign::Top, .wrapWidth = 300});
+    renderer_->Render(list);
+    Extent e = LitExtent(*renderer_);
+    EXPECT_GE(e.minX, 50);
+    EXPECT_LE(e.maxX, 50 + 150);
+    EXPECT_GT(e.maxY - e.minY, 3 * 15) << "expected several lines";
+  }
+}
+
 TEST_F(OffscreenTest, MissingSpriteShowsACheckerAndLogsOnce) {
   DrawList list;
   list.Add(SpriteDraw{.image = "enemy.svg", .width = 1.0f, .height = 0.5f});

@@ -1,0 +1,119 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+bool ParseDouble(const std::string& text, double& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: kestrumble [--headless] [--scene NAME] [--seconds S | --frames N] [--dt S] [--seed N]\n"
+         "                  [--bot] [--bot-skill 0..1] [--language L] [--data-dir DIR] [--offline]\n"
+         "                  [--leaderboard embedded|URL] [--input-script FILE] [--trace FILE]\n"
+         "                  [--snapshot-every S] [--screenshot FILE --at S] [--assets DIR]\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  auto fail = [&](std::string message) -> std::optional<Options> {
+    error = std::move(message);
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    auto number = [&](double& out, double min, bool inclusive) {
+      std::string text;
+      if (!value(text)) return false;
+      if (!ParseDouble(text, out)) return false;
+      return inclusive ? out >= min : out > min;
+    };
+    std::string text;
+    double d = 0.0;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--scene") {
+      if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
+    } else if (a == "--seconds") {
+      if (!number(d, 0.0, false)) return fail("--seconds needs a positive number of seconds");
+      o.seconds = d;
+    } else if (a == "--frames") {
+      std::uint64_t n = 0;
+      if (!value(text) || !ParseUnsigned(text, n) || n == 0) return fail("--frames needs a positive whole number");
+      o.frames = n;
+    } else if (a == "--dt") {
+      if (!number(d, 0.0, false) || d > 1.0) return fail("--dt needs a frame time in seconds, above 0 and at most 1");
+      o.dt = d;
+    } else if (a == "--seed") {
+      if (!value(text) || !ParseUnsigned(text, o.seed)) return fail("--seed needs a whole number");
+      o.seedGiven = true;
+    } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--bot-skill") {
+      if (!number(d, 0.0, true) || d > 1.0) return fail("--bot-skill needs a number from 0 to 1");
+      o.botSkill = static_cast<float>(d);
+      o.bot = true;
+    } else if (a == "--language") {
+      if (!value(text) || text.empty()) return fail("--language needs a language name or a locale code");
+      o.language = text;
+    } else if (a == "--data-dir") {
+      if (!value(text) || text.empty()) return fail("--data-dir needs a folder");
+      o.dataDir = text;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--leaderboard") {
+      if (!value(text)) return fail("--leaderboard needs 'embedded' or an http(s):// URL");
+      if (text != "embedded" && text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0)
+        return fail("--leaderboard needs 'embedded' or an http(s):// URL, not '" + text + "'");
+      o.leaderboard = text;
+    } else if (a == "--input-script") {
+      if (!value(text) || text.empty()) return fail("--input-script needs a file");
+      o.inputScript = text;
+    } else if (a == "--trace") {
+      if (!value(text) || text.empty()) return fail("--trace needs a file");
+      o.trace = text;
+    } else if (a == "--snapshot-every") {
+      if (!number(d, 0.0, false)) return fail("--snapshot-every needs a positive number of seconds");
+      o.snapshotEvery = d;
+    } else if (a == "--screenshot") {
+      if (!value(text) || text.empty()) return fail("--screenshot needs a PNG file");
+      o.screenshot = text;
+    } else if (a == "--at") {
+      if (!number(d, 0.0, true)) return fail("--at needs a game time in seconds");
+      o.screenshotAt = d;
+    } else if (a == "--assets") {
+      if (!value(text) || text.empty()) return fail("--assets needs a folder");
+      o.assetsDir = text;
+    } else {
+      return fail("unknown argument '" + a + "' (try --help)");
+    }
+  }
+  if (o.seconds && o.frames) return fail("--seconds and --frames exclude each other");
+  if (o.screenshot.has_value() != o.screenshotAt.has_value()) return fail("--screenshot and --at go together");
+  if (o.snapshotEvery && !o.trace) return fail("--snapshot-every needs --trace");
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,78 @@
+#include "framework/runtime/format.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct FloatCase {
+  float value;
+  const char* text;
+};
+
+TEST(FormatFloat, GeneralFormWithSevenSignificantDigits) {
+  const FloatCase cases[] = {
+      {0.5f, "0.5"},
+      {5.0f, "5"},
+      {0.0f, "0"},
+      {-0.0f, "0"},
+      {12.34567f, "12.34567"},
+      {-12.34567f, "-12.34567"},
+      {0.1f, "0.1"},             // exact value 0.100000001490116...
+      {1.0f / 3.0f, "0.3333333"},
+      {2.0f / 3.0f, "0.6666667"},
+      {123.456789f, "123.4568"},
+      {1234567.0f, "1234567"},
+      {9999999.0f, "9999999"},
+      {10000000.0f, "1E+07"},
+      {12345678.0f, "1.234568E+07"},
+      {999.99997f, "1000"},       // rounding carries into a new digit
+      {99999995.0f, "9.999999E+07"},  // stored as 99999992
+      {9999999.5f, "1E+07"},
+      {0.0001f, "0.0001"},
+      {0.00012345f, "0.00012345"},
+      {0.00001f, "1E-05"},
+      {0.0000015f, "1.5E-06"},
+      {1e-38f, "9.999999E-39"},  // stored just below 1e-38
+      {1e-30f, "1E-30"},
+      {3.4028235e38f, "3.402823E+38"},
+      {1234567.5f, "1234568"},   // an exact tie rounds away from zero
+      {1234568.5f, "1234569"},
+      {16.66f, "16.66"},
+      {100.0f, "100"},
+      {0.02f, "0.02"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fw::FormatFloat(c.value), c.text) << "value " << c.value;
+  }
+}
+
+TEST(FormatFloat, SpecialValues) {
+  EXPECT_EQ(fw::FormatFloat(std::numeric_limits<float>::quiet_NaN()), "NaN");
+  EXPECT_EQ(fw::FormatFloat(std::numeric_limits<float>::infinity()), "Infinity");
+  EXPECT_EQ(fw::FormatFloat(-std::numeric_limits<float>::infinity()), "-Infinity");
+  EXPECT_EQ(fw::FormatFloat(std::numeric_limits<float>::denorm_min()), "1.401298E-45");
+}
+
+TEST(FormatInt, DecimalWithSign) {
+  EXPECT_EQ(fw::FormatInt(0), "0");
+  EXPECT_EQ(fw::FormatInt(25), "25");
+  EXPECT_EQ(fw::FormatInt(-400), "-400");
+  EXPECT_EQ(fw::FormatInt(LLONG_MAX), "9223372036854775807");
+  EXPECT_EQ(fw::FormatInt(LLONG_MIN), "-9223372036854775808");
+}
+
+TEST(PadLeft, WidensButNeverTruncates) {
+  EXPECT_EQ(fw::PadLeft("125", 8, '0'), "00000125");
+  EXPECT_EQ(fw::PadLeft("", 2, '0'), "00");
+  EXPECT_EQ(fw::PadLeft("5", 2, '0'), "05");
+  EXPECT_EQ(fw::PadLeft("12", 2, '0'), "12");
+  EXPECT_EQ(fw::PadLeft("123456789", 8, '0'), "123456789");
+  EXPECT_EQ(fw::PadLeft("ab", 0, ' '), "ab");
+  EXPECT_EQ(fw::PadLeft("x", 3, ' '), "  x");
+}
+
+}  // namespace

@@ -9,6 +9,12 @@
 #include "framework/graphics/utf8.h"
 #include "framework/runtime/debug_log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses a block while parsing its own configuration files: its
+// debt, not ours. Matched by library because its frames carry no names.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace fw {
 
 namespace {

@@ -1,0 +1,85 @@
+#include "framework/physics/box2d_world.h"
+
+#include "framework/physics/body.h"
+#include "framework/physics/box2d_internal.h"
+#include "framework/physics/collider.h"
+#include "framework/runtime/behaviour.h"
+#include "framework/runtime/engine.h"
+
+namespace fw {
+namespace {
+using physics_detail::ToMeters;
+using physics_detail::ToUnits;
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// Enough for every falling object touching something in one step; grows if ever exceeded.
+constexpr std::size_t kInitialPairs = 64;
+
+Collider* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+
+bool InPlay(const Collider& c) { return c.inWorld() && c.gameObject().activeInScene() && !c.gameObject().destroyRequested(); }
+}  // namespace
+
+// Records the pairs that begin touching during a step; reports come after it,
+// when the world is unlocked and behaviours may switch objects on and off.
+class Box2DWorld::Listener : public b2ContactListener {
+ public:
+  explicit Listener(std::vector<Pair>& begun) : begun_(begun) {}
+  void BeginContact(b2Contact* contact) override {
+    if (!recording) return;
+    Collider* a = ColliderOf(contact->GetFixtureA());
+    Collider* b = ColliderOf(contact->GetFixtureB());
+    if (a && b) begun_.push_back({a, b});
+  }
+  bool recording = false;
+
+ private:
+  std::vector<Pair>& begun_;
+};
+
+Box2DWorld::Box2DWorld()
+    : world_(std::make_unique<b2World>(ToMeters(kDefaultGravity))),
+      listener_(std::make_unique<Listener>(begun_)),
+      alive_(std::make_shared<int>(0)) {
+  world_->SetContactListener(listener_.get());
+  begun_.reserve(kInitialPairs);
+}
+
+Box2DWorld::~Box2DWorld() {
+  alive_.reset();  // components that outlive us stop touching Box2D
+  world_->SetContactListener(nullptr);
+}
+
+Box2DWorld* Box2DWorld::Of(const Engine& engine) { return dynamic_cast<Box2DWorld*>(engine.physics()); }
+
+Vec3 Box2DWorld::gravity() const { return ToUnits(world_->GetGravity()); }
+void Box2DWorld::SetGravity(Vec3 gravity) { world_->SetGravity(ToMeters(gravity)); }
+std::size_t Box2DWorld::bodyCount() const { return static_cast<std::size_t>(world_->GetBodyCount()); }
+
+void Box2DWorld::Step(float seconds, const ContactSink& sink) {
+  begun_.clear();
+  listener_->recording = true;
+  world_->Step(seconds, kVelocityIterations, kPositionIterations);
+  listener_->recording = false;
+
+  for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+    if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
+    if (auto* owner = reinterpret_cast<Body*>(b->GetUserData().pointer)) owner->WriteBack();
+  }
+
+  // Index loop: a report may switch objects off, never add pairs (only a step does).
+  for (std::size_t i = 0; i < begun_.size(); ++i) {
+    Collider& a = *begun_[i].a;
+    Collider& b = *begun_[i].b;
+    // A side switched off by an earlier report of this step took no part in this one.
+    if (!InPlay(a) || !InPlay(b)) continue;
+    GameObject& objectA = a.gameObject();
+    GameObject& objectB = b.gameObject();
+    sink(objectA, Contact{&b, &objectB, objectB.tag()});
+    sink(objectB, Contact{&a, &objectA, objectA.tag()});
+  }
+  begun_.clear();
+}
+
+}  // namespace fw

@@ -89,9 +89,20 @@ void SdlTextCache::AddLine(std::vector<Line>& lines, std::string_view text, cons
   lines.push_back(std::move(line));
 }
 
-SDL_Surface* SdlTextCache::Rasterise(std::string_view text, std::string_view font, int pixelSize, int wrapPixels,
+SDL_Surface* SdlTextCache::Rasterise(std::string_view input, std::string_view font, int pixelSize, int wrapPixels,
                                      HAlign align) {
-  if (text.empty() || pixelSize <= 0) return nullptr;
+  if (input.empty() || pixelSize <= 0) return nullptr;
+  // Fonts draw control characters as boxes: a tab becomes a space, other
+  // controls go, malformed bytes become U+FFFD; '\n' alone breaks lines.
+  std::string clean;
+  clean.reserve(input.size());
+  for (std::size_t pos = 0; pos < input.size();) {
+    char32_t cp = 0;
+    DecodeUtf8(input, pos, cp);
+    if (cp == '\t') cp = ' ';
+    if (cp == '\n' || !IsControl(cp)) AppendUtf8(clean, cp);
+  }
+  std::string_view text = clean;
   fonts_.SplitRuns(font, text, runs_);
   std::vector<Line> lines;
   std::uint32_t paragraph = 0;

@@ -158,6 +158,25 @@ TEST_F(OffscreenTest, WrappedTextKeepsToItsWidthInEveryScript) {
   }
 }
 
+TEST_F(OffscreenTest, ControlCharactersDrawNothing) {
+  // "\r\n" line ends and stray controls must not show as missing-glyph boxes.
+  DrawList list;
+  list.Add(TextDraw{.text = "\r\x01\t", .font = "Occidental", .x = 640, .y = 360, .pixelSize = 60});
+  renderer_->Render(list);
+  EXPECT_EQ(LitExtent(*renderer_).maxX, -1) << "something was drawn";
+  list.Clear();
+  list.Add(TextDraw{.text = "A\r\nB", .font = "Occidental", .x = 640, .y = 360, .pixelSize = 60});
+  renderer_->Render(list);
+  Extent twoLines = LitExtent(*renderer_);
+  list.Clear();
+  list.Add(TextDraw{.text = "A\nB", .font = "Occidental", .x = 640, .y = 360, .pixelSize = 60});
+  renderer_->Render(list);
+  Extent plain = LitExtent(*renderer_);
+  EXPECT_EQ(twoLines.minX, plain.minX);
+  EXPECT_EQ(twoLines.maxX, plain.maxX);
+  EXPECT_EQ(twoLines.maxY, plain.maxY);
+}
+
 TEST_F(OffscreenTest, MissingSpriteShowsACheckerAndLogsOnce) {
   DrawList list;
   list.Add(SpriteDraw{.image = "enemy.svg", .width = 1.0f, .height = 0.5f});

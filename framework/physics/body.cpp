@@ -13,7 +13,7 @@ using physics_detail::ToUnits;
 }  // namespace
 
 void Body::Describe(FieldVisitor& f) {
-  f.Field("type", type_);
+  f.Field("bodyType", type_);  // "type" names the class in scene data
   f.Field("gravityScale", gravityScale_);
   f.Field("mass", mass_);
   f.Field("linearDamping", linearDamping_);

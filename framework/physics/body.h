@@ -1,4 +1,4 @@
-// A physics body on a scene object: "dynamic" (moved by gravity and impulses),
+// A physics body on a scene object ("bodyType" in scene data): "dynamic" (moved by gravity and impulses),
 // "kinematic" (moved by its velocity only) or "static". Colliders on this
 // object, and on descendants without a body of their own, belong to it.
 // While the object is inactive the body takes no part in physics; activating

@@ -1,0 +1,16 @@
+// The speed power-up: bucket or body, the same; missed, nothing.
+#pragma once
+
+#include <string_view>
+
+#include "match_core/objetoCayendo.h"
+
+class _Vel_ : public objetoCayendo {
+ public:
+  static constexpr std::string_view kTypeName = "_Vel_";
+  std::string_view typeName() const override { return kTypeName; }
+
+ protected:
+  void Atrapado(fw::GameObject& cubo) override;
+  void Golpea(fw::GameObject& cuerpo) override;
+};

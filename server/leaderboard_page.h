@@ -1,0 +1,21 @@
+// The public leaderboard page served at GET /: the table is in the HTML, so
+// it shows without script, and a few lines of script refresh it from
+// /v1/public/leaderboard. Nothing is fetched from anywhere else.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/store.h"
+
+namespace server {
+
+/// Seconds between refreshes of the page's table.
+constexpr int kPageRefreshSeconds = 15;
+
+std::string RenderLeaderboardPage(const std::string& statistic, const std::vector<BoardEntry>& entries);
+/// Escapes the five characters that matter in HTML text and attributes.
+std::string HtmlEscape(std::string_view text);
+
+}  // namespace server

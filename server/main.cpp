@@ -1,0 +1,65 @@
+// kestrumble-server: the online leaderboard over HTTP. See docs/server.md.
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "server/http_api.h"
+#include "server/secret_file.h"
+#include "server/server_options.h"
+#include "server/service.h"
+#include "server/store.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = server::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    const bool help = error.rfind("usage:", 0) == 0;
+    (help ? std::cout : std::cerr) << error;
+    return help ? 0 : 2;
+  }
+
+  // SIGTERM and SIGINT are taken by one thread with sigwait, so the stop
+  // runs as ordinary code; they are blocked before any other thread starts.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<server::Service> service;
+  std::string where;
+  try {
+    const std::string url = options->db_url.empty() ? server::DefaultDatabaseUrl() : options->db_url;
+    // Show the database without the credentials a URL may hold.
+    where = url;
+    if (const auto at = url.find('@'), scheme = url.find("://"); at != std::string::npos && scheme != std::string::npos)
+      where = url.substr(0, scheme + 3) + "***" + url.substr(at);
+    server::TicketSigner signer(server::ResolveTicketSecret(options->secret_file), options->ticket_lifetime_seconds);
+    service = std::make_unique<server::Service>(server::OpenStore(url), std::move(signer), options->service);
+  } catch (const std::exception& e) {
+    std::cerr << "kestrumble-server: " << e.what() << "\n";
+    return 1;
+  }
+
+  server::HttpApi api(*service, options->http);
+  if (!api.Bind()) return 1;
+  std::cout << "kestrumble-server listening on http://" << options->http.host << ":" << api.port() << " (" << where
+            << ")" << std::endl;
+
+  std::thread stopper([&] {
+    int sig = 0;
+    sigwait(&signals, &sig);
+    std::cout << "kestrumble-server: stopping, finishing requests in flight" << std::endl;
+    api.Stop();
+  });
+  api.Run();
+  // Run returned by itself (not through a signal): wake the stopper.
+  if (stopper.joinable()) {
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+  }
+  service.reset();  // commits queued submissions before the store closes
+  std::cout << "kestrumble-server: stopped" << std::endl;
+  return 0;
+}

@@ -1,0 +1,68 @@
+#include "server/metrics.h"
+
+#include <sstream>
+
+namespace server {
+
+const char* RouteName(Route route) {
+  switch (route) {
+    case Route::kLogin: return "login";
+    case Route::kDisplayName: return "display_name";
+    case Route::kStatistics: return "statistics";
+    case Route::kLeaderboard: return "leaderboard";
+    case Route::kPublicLeaderboard: return "public_leaderboard";
+    case Route::kPage: return "page";
+    case Route::kHealth: return "healthz";
+    case Route::kMetrics: return "metrics";
+    case Route::kOther: return "other";
+  }
+  return "other";
+}
+
+void Metrics::Record(Route route, int status, double seconds) {
+  PerRoute& r = routes_[static_cast<std::size_t>(route)];
+  std::size_t s = kStatuses.size() - 1;
+  for (std::size_t i = 0; i + 1 < kStatuses.size(); ++i)
+    if (kStatuses[i] == status) s = i;
+  r.by_status[s].fetch_add(1, std::memory_order_relaxed);
+  if (seconds < 0) return;
+  std::size_t b = 0;
+  while (b < kBuckets.size() && seconds > kBuckets[b]) ++b;
+  r.buckets[b].fetch_add(1, std::memory_order_relaxed);
+  r.samples.fetch_add(1, std::memory_order_relaxed);
+  r.sum_nanoseconds.fetch_add(static_cast<std::uint64_t>(seconds * 1e9), std::memory_order_relaxed);
+}
+
+std::string Metrics::Render() const {
+  std::ostringstream out;
+  out << "# HELP kestrumble_http_requests_total HTTP requests answered, by route and status.\n"
+      << "# TYPE kestrumble_http_requests_total counter\n";
+  for (std::size_t i = 0; i < kRoutes; ++i)
+    for (std::size_t s = 0; s < kStatuses.size(); ++s) {
+      const auto n = routes_[i].by_status[s].load(std::memory_order_relaxed);
+      if (n == 0) continue;
+      out << "kestrumble_http_requests_total{route=\"" << RouteName(static_cast<Route>(i)) << "\",status=\""
+          << (kStatuses[s] ? std::to_string(kStatuses[s]) : std::string("other")) << "\"} " << n << "\n";
+    }
+  out << "# HELP kestrumble_http_request_duration_seconds Time from routing to the answer, by route.\n"
+      << "# TYPE kestrumble_http_request_duration_seconds histogram\n";
+  for (std::size_t i = 0; i < kRoutes; ++i) {
+    const auto& r = routes_[i];
+    const std::string route = RouteName(static_cast<Route>(i));
+    std::uint64_t cumulative = 0;
+    for (std::size_t b = 0; b <= kBuckets.size(); ++b) {
+      cumulative += r.buckets[b].load(std::memory_order_relaxed);
+      out << "kestrumble_http_request_duration_seconds_bucket{route=\"" << route << "\",le=\"";
+      if (b < kBuckets.size()) out << kBuckets[b];
+      else out << "+Inf";
+      out << "\"} " << cumulative << "\n";
+    }
+    out << "kestrumble_http_request_duration_seconds_sum{route=\"" << route << "\"} "
+        << static_cast<double>(r.sum_nanoseconds.load(std::memory_order_relaxed)) / 1e9 << "\n"
+        << "kestrumble_http_request_duration_seconds_count{route=\"" << route << "\"} "
+        << r.samples.load(std::memory_order_relaxed) << "\n";
+  }
+  return out.str();
+}
+
+}  // namespace server

@@ -1,0 +1,39 @@
+// The tables and queries both stores share. Plain SQL with no extensions, so
+// it also runs on PostgreSQL-compatible distributed databases. Parameters are
+// written as `?`; the PostgreSQL store renumbers them to $1, $2, ...
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace server::schema {
+
+/// Schema versions in order; migration i brings the schema from version i to i + 1.
+const std::vector<std::vector<std::string>>& Migrations();
+
+inline constexpr char kCreateVersionTable[] =
+    "CREATE TABLE IF NOT EXISTS kb_schema_version (version INTEGER NOT NULL)";
+inline constexpr char kReadVersion[] = "SELECT version FROM kb_schema_version";
+inline constexpr char kInsertVersion[] = "INSERT INTO kb_schema_version (version) VALUES (?)";
+inline constexpr char kUpdateVersion[] = "UPDATE kb_schema_version SET version = ?";
+
+inline constexpr char kFindByHash[] =
+    "SELECT player_id, display_name FROM kb_players WHERE custom_id_hash = ?";
+inline constexpr char kFindPlayer[] = "SELECT player_id, display_name FROM kb_players WHERE player_id = ?";
+// ON CONFLICT DO NOTHING makes two concurrent first logins end in one account.
+inline constexpr char kInsertPlayer[] =
+    "INSERT INTO kb_players (player_id, custom_id_hash, created_at) VALUES (?, ?, ?) "
+    "ON CONFLICT (custom_id_hash) DO NOTHING";
+inline constexpr char kSetDisplayName[] = "UPDATE kb_players SET display_name = ? WHERE player_id = ?";
+// Keeps the best value; an equal value keeps the earlier achievement time.
+inline constexpr char kUpsertScore[] =
+    "INSERT INTO kb_scores (statistic, player_id, value, achieved_at) VALUES (?, ?, ?, ?) "
+    "ON CONFLICT (statistic, player_id) DO UPDATE SET value = excluded.value, achieved_at = excluded.achieved_at "
+    "WHERE excluded.value > kb_scores.value";
+// Walks kb_scores_rank in order, so no sort of the whole table happens.
+inline constexpr char kTop[] =
+    "SELECT s.player_id, p.display_name, s.value FROM kb_scores s "
+    "JOIN kb_players p ON p.player_id = s.player_id "
+    "WHERE s.statistic = ? ORDER BY s.value DESC, s.achieved_at ASC, s.player_id ASC LIMIT ? OFFSET ?";
+
+}  // namespace server::schema

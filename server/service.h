@@ -1,0 +1,67 @@
+// The leaderboard service core: accounts by custom identifier, display names,
+// statistics that keep each player's best value, and leaderboards. Used by
+// the HTTP API and, in-process, by the game's embedded transport. Every
+// method is thread-safe and reports failures as ServiceError.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/score_batcher.h"
+#include "server/store.h"
+#include "server/ticket_signer.h"
+#include "server/top_cache.h"
+
+namespace server {
+
+struct ServiceOptions {
+  int cache_depth = 100;                              ///< entries per board kept in memory
+  std::chrono::milliseconds cache_ttl{1000};          ///< how stale a cached board may get
+  std::size_t max_batch_writes = 1024;                ///< score writes per transaction at most
+};
+
+struct LoginOutcome {
+  std::string session_ticket;
+  std::string player_id;
+  bool newly_created = false;
+  std::optional<PlayerRecord> profile;  // only when asked for
+};
+
+struct StatisticValue {
+  std::string name;
+  std::int64_t value = 0;  // checked to fit 0..INT32_MAX
+};
+
+constexpr int kLeaderboardMaxCount = 100;
+constexpr std::size_t kMaxStatisticsPerUpdate = 32;
+
+class Service {
+ public:
+  Service(std::unique_ptr<Store> store, TicketSigner signer, ServiceOptions options = {});
+  ~Service();
+
+  LoginOutcome LoginWithCustomId(const std::string& custom_id, bool create_account, bool get_player_profile);
+  /// The player id a ticket names; kUnauthorized when missing, forged or expired.
+  std::string Authenticate(const std::string& ticket) const;
+  void UpdateDisplayName(const std::string& player_id, const std::string& display_name);
+  void UpdateStatistics(const std::string& player_id, const std::vector<StatisticValue>& statistics);
+  std::vector<BoardEntry> GetLeaderboard(const std::string& statistic, int start, int max);
+
+ private:
+  template <typename F>
+  auto Guarded(F&& f) -> decltype(f());
+  std::int64_t NextAchievementTime();
+
+  std::unique_ptr<Store> store_;
+  TicketSigner signer_;
+  TopCache cache_;
+  std::atomic<std::int64_t> last_achieved_{0};
+  std::unique_ptr<ScoreBatcher> batcher_;  // last: stops first, while the store still exists
+};
+
+}  // namespace server

@@ -1,0 +1,292 @@
+#include "server/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "server/schema.h"
+#include "server/service_error.h"
+
+namespace server {
+namespace {
+
+// Errors that mean "the database is not usable right now" rather than a bug:
+// reported as 503 so that clients retry later.
+bool IsUnavailable(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_IOERR: case SQLITE_CANTOPEN:
+    case SQLITE_FULL: case SQLITE_READONLY: case SQLITE_CORRUPT: case SQLITE_NOTADB: case SQLITE_PROTOCOL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void Fail(sqlite3* db, int code, const std::string& what) {
+  const std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+  if (IsUnavailable(code)) throw StoreUnavailable(msg);
+  throw std::runtime_error(msg);
+}
+
+}  // namespace
+
+// One connection with its prepared statements, used by one thread at a time.
+class SqliteConnection {
+ public:
+  explicit SqliteConnection(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string msg = "cannot open SQLite database " + path + ": " + sqlite3_errstr(rc);
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw std::runtime_error(msg);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    Exec("PRAGMA journal_mode=WAL");
+    // NORMAL keeps every committed transaction across a process crash; only a
+    // power loss may drop the last ones.
+    Exec("PRAGMA synchronous=NORMAL");
+    Exec("PRAGMA foreign_keys=ON");
+  }
+  ~SqliteConnection() {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+  }
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  void Exec(const std::string& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+      std::string msg = err ? err : sqlite3_errstr(rc);
+      sqlite3_free(err);
+      if (IsUnavailable(rc)) throw StoreUnavailable(sql + ": " + msg);
+      throw std::runtime_error(sql + ": " + msg);
+    }
+  }
+
+  /// A reset statement for `sql`, prepared once per connection.
+  sqlite3_stmt* Prepare(const char* sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) {
+      sqlite3_reset(it->second);
+      sqlite3_clear_bindings(it->second);
+      return it->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) Fail(db_, rc, "prepare");
+    statements_.emplace(sql, stmt);
+    return stmt;
+  }
+
+  void Bind(sqlite3_stmt* stmt, int index, const std::string& text) {
+    Check(sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT), "bind");
+  }
+  void Bind(sqlite3_stmt* stmt, int index, std::int64_t value) { Check(sqlite3_bind_int64(stmt, index, value), "bind"); }
+
+  /// SQLITE_ROW or SQLITE_DONE; anything else throws.
+  int Step(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      sqlite3_reset(stmt);
+      Fail(db_, rc, "step");
+    }
+    return rc;
+  }
+
+  static std::optional<std::string> Text(sqlite3_stmt* stmt, int col) {
+    if (sqlite3_column_type(stmt, col) == SQLITE_NULL) return std::nullopt;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    return std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
+  }
+
+  int Changes() const { return sqlite3_changes(db_); }
+
+  void Check(int rc, const char* what) {
+    if (rc != SQLITE_OK) Fail(db_, rc, what);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::map<const char*, sqlite3_stmt*> statements_;  // keyed by the address of the schema constants
+};
+
+// Borrows a connection for one operation and gives it back, even on a throw.
+class SqliteStore::Lease {
+ public:
+  explicit Lease(SqliteStore& store) : store_(store) {
+    std::unique_lock lock(store_.mutex_);
+    store_.available_.wait(lock, [&] { return !store_.idle_.empty(); });
+    conn_ = std::move(store_.idle_.back());
+    store_.idle_.pop_back();
+  }
+  ~Lease() {
+    std::lock_guard lock(store_.mutex_);
+    store_.idle_.push_back(std::move(conn_));
+    store_.available_.notify_one();
+  }
+  SqliteConnection* operator->() { return conn_.get(); }
+  SqliteConnection& operator*() { return *conn_; }
+
+ private:
+  SqliteStore& store_;
+  std::unique_ptr<SqliteConnection> conn_;
+};
+
+namespace {
+
+// Rolls back unless committed, so a failure mid-transaction leaves nothing half-written.
+class Transaction {
+ public:
+  explicit Transaction(SqliteConnection& c) : c_(c) { c_.Exec("BEGIN IMMEDIATE"); }
+  ~Transaction() {
+    if (!done_) {
+      try { c_.Exec("ROLLBACK"); } catch (...) {}
+    }
+  }
+  void Commit() {
+    c_.Exec("COMMIT");
+    done_ = true;
+  }
+
+ private:
+  SqliteConnection& c_;
+  bool done_ = false;
+};
+
+void Migrate(SqliteConnection& c) {
+  Transaction tx(c);
+  c.Exec(schema::kCreateVersionTable);
+  int version = 0;
+  bool has_row = false;
+  {
+    sqlite3_stmt* s = c.Prepare(schema::kReadVersion);
+    if (c.Step(s) == SQLITE_ROW) {
+      version = sqlite3_column_int(s, 0);
+      has_row = true;
+    }
+    sqlite3_reset(s);
+  }
+  const auto& migrations = schema::Migrations();
+  if (version > static_cast<int>(migrations.size()))
+    throw std::runtime_error("the database's schema version " + std::to_string(version) +
+                             " is newer than this server knows; upgrade the server");
+  for (int v = version; v < static_cast<int>(migrations.size()); ++v)
+    for (const auto& sql : migrations[v]) c.Exec(sql);
+  if (version != static_cast<int>(migrations.size())) {
+    sqlite3_stmt* s = c.Prepare(has_row ? schema::kUpdateVersion : schema::kInsertVersion);
+    c.Bind(s, 1, static_cast<std::int64_t>(migrations.size()));
+    c.Step(s);
+  }
+  tx.Commit();
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::string& path, int pool_size) {
+  // Every connection to ":memory:" is a database of its own, so it gets one.
+  const int n = path == ":memory:" ? 1 : std::max(1, pool_size);
+  for (int i = 0; i < n; ++i) {
+    idle_.push_back(std::make_unique<SqliteConnection>(path));
+    if (i == 0) Migrate(*idle_.back());
+  }
+}
+
+SqliteStore::~SqliteStore() = default;
+
+std::optional<PlayerRecord> SqliteStore::FindByCustomIdHash(const std::string& custom_id_hash) {
+  Lease c(*this);
+  sqlite3_stmt* s = c->Prepare(schema::kFindByHash);
+  c->Bind(s, 1, custom_id_hash);
+  std::optional<PlayerRecord> out;
+  if (c->Step(s) == SQLITE_ROW) out = PlayerRecord{*SqliteConnection::Text(s, 0), SqliteConnection::Text(s, 1)};
+  sqlite3_reset(s);
+  return out;
+}
+
+std::optional<PlayerRecord> SqliteStore::FindPlayer(const std::string& player_id) {
+  Lease c(*this);
+  sqlite3_stmt* s = c->Prepare(schema::kFindPlayer);
+  c->Bind(s, 1, player_id);
+  std::optional<PlayerRecord> out;
+  if (c->Step(s) == SQLITE_ROW) out = PlayerRecord{*SqliteConnection::Text(s, 0), SqliteConnection::Text(s, 1)};
+  sqlite3_reset(s);
+  return out;
+}
+
+bool SqliteStore::InsertPlayer(const std::string& player_id, const std::string& custom_id_hash, std::int64_t created_at) {
+  Lease c(*this);
+  sqlite3_stmt* s = c->Prepare(schema::kInsertPlayer);
+  c->Bind(s, 1, player_id);
+  c->Bind(s, 2, custom_id_hash);
+  c->Bind(s, 3, created_at);
+  c->Step(s);
+  const bool created = c->Changes() == 1;
+  sqlite3_reset(s);
+  return created;
+}
+
+bool SqliteStore::SetDisplayName(const std::string& player_id, const std::string& display_name) {
+  Lease c(*this);
+  sqlite3_stmt* s = c->Prepare(schema::kSetDisplayName);
+  c->Bind(s, 1, display_name);
+  c->Bind(s, 2, player_id);
+  c->Step(s);
+  const bool found = c->Changes() == 1;
+  sqlite3_reset(s);
+  return found;
+}
+
+void SqliteStore::ApplyScores(const std::vector<ScoreWrite>& writes) {
+  if (writes.empty()) return;
+  Lease c(*this);
+  Transaction tx(*c);
+  for (const auto& w : writes) {
+    sqlite3_stmt* s = c->Prepare(schema::kUpsertScore);
+    c->Bind(s, 1, w.statistic);
+    c->Bind(s, 2, w.player_id);
+    c->Bind(s, 3, static_cast<std::int64_t>(w.value));
+    c->Bind(s, 4, w.achieved_at);
+    c->Step(s);
+    sqlite3_reset(s);
+  }
+  tx.Commit();
+}
+
+std::vector<BoardEntry> SqliteStore::Top(const std::string& statistic, int start, int max) {
+  Lease c(*this);
+  sqlite3_stmt* s = c->Prepare(schema::kTop);
+  c->Bind(s, 1, statistic);
+  c->Bind(s, 2, static_cast<std::int64_t>(max));
+  c->Bind(s, 3, static_cast<std::int64_t>(start));
+  std::vector<BoardEntry> out;
+  while (c->Step(s) == SQLITE_ROW) {
+    BoardEntry e;
+    e.position = start + static_cast<int>(out.size());
+    e.player_id = *SqliteConnection::Text(s, 0);
+    e.display_name = SqliteConnection::Text(s, 1);
+    e.value = sqlite3_column_int(s, 2);
+    out.push_back(std::move(e));
+  }
+  sqlite3_reset(s);
+  return out;
+}
+
+std::string SqliteStore::ExplainTop() {
+  Lease c(*this);
+  static const std::string sql = std::string("EXPLAIN QUERY PLAN ") + schema::kTop;
+  sqlite3_stmt* s = c->Prepare(sql.c_str());
+  c->Bind(s, 1, std::string("KestrumbleScore"));
+  c->Bind(s, 2, std::int64_t{10});
+  c->Bind(s, 3, std::int64_t{0});
+  std::string plan;
+  while (c->Step(s) == SQLITE_ROW) plan += *SqliteConnection::Text(s, 3) + "\n";
+  sqlite3_reset(s);
+  return plan;
+}
+
+}  // namespace server

@@ -1,0 +1,54 @@
+// The storage the service core runs on. Implementations are thread-safe and
+// throw StoreUnavailable when their database cannot be reached.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct PlayerRecord {
+  std::string player_id;
+  std::optional<std::string> display_name;  // absent until the player sets one
+};
+
+/// One statistic value a player submitted; `achieved_at` orders ties (earlier first).
+struct ScoreWrite {
+  std::string player_id;
+  std::string statistic;
+  std::int32_t value = 0;
+  std::int64_t achieved_at = 0;  // microseconds since the Unix epoch, unique per server
+};
+
+struct BoardEntry {
+  std::int32_t position = 0;  // 0 for the best entry
+  std::optional<std::string> display_name;
+  std::string player_id;
+  std::int32_t value = 0;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual std::optional<PlayerRecord> FindByCustomIdHash(const std::string& custom_id_hash) = 0;
+  virtual std::optional<PlayerRecord> FindPlayer(const std::string& player_id) = 0;
+  /// Creates the account unless one with that hash exists; true when this call created it.
+  /// Two concurrent calls with the same hash create one account.
+  virtual bool InsertPlayer(const std::string& player_id, const std::string& custom_id_hash, std::int64_t created_at) = 0;
+  /// False when no such player.
+  virtual bool SetDisplayName(const std::string& player_id, const std::string& display_name) = 0;
+  /// All writes in one transaction; each keeps the higher of the stored and the new value.
+  virtual void ApplyScores(const std::vector<ScoreWrite>& writes) = 0;
+  /// Ordered by value (highest first), then achievement time (earliest first), then player id.
+  virtual std::vector<BoardEntry> Top(const std::string& statistic, int start, int max) = 0;
+};
+
+/// Opens "sqlite:PATH", "sqlite::memory:" or "postgresql://...". Creates or
+/// upgrades the schema. Throws std::runtime_error with a readable reason.
+std::unique_ptr<Store> OpenStore(const std::string& url);
+
+}  // namespace server

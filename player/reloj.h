@@ -1,0 +1,24 @@
+// A running clock: seconds of game time so far, shown with at most seven
+// significant digits and at least two characters ("05", "12.5").
+#pragma once
+
+#include "framework/runtime/behaviour.h"
+#include "framework/runtime/field_visitor.h"
+#include "framework/runtime/handle.h"
+
+namespace fw {
+class PlainText;
+}
+
+class reloj : public fw::Behaviour {
+ public:
+  static constexpr std::string_view kTypeName = "reloj";
+  std::string_view typeName() const override { return kTypeName; }
+  void Describe(fw::FieldVisitor& f) override;
+
+  void OnFrameTick() override;
+
+  // Fields in declared order.
+  fw::Handle<fw::PlainText> contador;
+  float tiempo = 0.0f;  // seconds; only grows
+};

@@ -1,0 +1,48 @@
+// What the five worded labels share: 26 wordings and six font assets set in
+// the scene, the text label on their own object, the font picked once at
+// creation from the system language, and the text rebuilt on the first tick
+// and every frame tick as the language's wording followed by what the class
+// appends (nothing, the level, the score or the credits).
+#pragma once
+
+#include <string>
+
+#include "framework/device/system_language.h"
+#include "framework/runtime/behaviour.h"
+#include "framework/runtime/field_visitor.h"
+#include "framework/runtime/handle.h"
+#include "framework/ui/text_label.h"
+
+class LocalisedLabel : public fw::Behaviour {
+ public:
+  void Describe(fw::FieldVisitor& f) override;
+
+  void OnCreate() override;
+  void OnFirstTick() override { Refresh(); }
+  void OnFrameTick() override { Refresh(); }
+
+  /// The wording the language selects; languages without one of their own get `English_`.
+  const std::string& WordingFor(fw::SystemLanguage language) const;
+  /// The font asset the language selects; `style_Occidental` for every script not listed.
+  const fw::FontRef& FontFor(fw::SystemLanguage language) const;
+
+  std::string Bulgarian_, Czech_, Danish_, Dutch_, English_, Estonian_, Finnish_, French_, German_, Greek_,
+      Italian_, Japanese_, Korean_, Latvian_, Lithuanian_, Norwegian_, Polish_, Portuguese_, Romanian_, Russian_,
+      Slovak_, Slovenian_, Spanish_, Swedish_, ChineseSimplified_, Hungarian_;
+  fw::Handle<fw::TextLabel> miText;  // replaced at creation by the label on the own object
+  fw::FontRef style_Bulgarian;         // Bulgarian and Russian
+  fw::FontRef style_ChineseSimplified; // the three Chinese values
+  fw::FontRef style_Greek;
+  fw::FontRef style_Japanese;
+  fw::FontRef style_Korean;
+  fw::FontRef style_Occidental;        // every other language
+
+ protected:
+  /// What follows the wording; empty for a label without a live value.
+  virtual std::string LiveSuffix() { return {}; }
+  /// Runs before the text is composed (a label reading the store refreshes here).
+  virtual void BeforeCompose() {}
+
+ private:
+  void Refresh();
+};

@@ -1,0 +1,127 @@
+#include "match_flow/gestorGameOver.h"
+
+#include "framework/device/device_info.h"
+#include "framework/runtime/clock.h"
+#include "framework/runtime/engine.h"
+#include "framework/runtime/single_instance.h"
+#include "framework/storage/preference_store.h"
+#include "match_flow/LeaderboardManager.h"
+
+namespace {
+
+// Scene references are optional: a missing object is simply left alone.
+void Show(const fw::Handle<fw::GameObject>& object, bool on) {
+  if (auto* o = object.get()) o->SetActive(on);
+}
+
+}  // namespace
+
+void gestorGameOver::Describe(fw::FieldVisitor& f) {
+  f.Field("GameOver_Panel", GameOver_Panel);
+  f.Field("GOManager", GOManager);
+  f.Field("CargarCreditosTx", CargarCreditosTx);
+  f.Field("botonRestart", botonRestart);
+  f.Field("culo", culo);
+  f.Field("joystickObject", joystickObject);
+  f.Field("Player", Player);
+  f.Field("miAudio", miAudio);
+  f.Field("miAudioDos", miAudioDos);
+  f.Field("Pausa_Panel", Pausa_Panel);
+  f.Field("botonPausa", botonPausa);
+  f.Field("botonCreditos", botonCreditos);
+  f.Field("botonRankingDos", botonRankingDos);
+  f.Field("ponerNick", ponerNick);
+  f.Field("LeaderBoard", LeaderBoard);
+  f.Field("TxNecesitasInternet", TxNecesitasInternet);
+  f.Action("Pausa", [this] { Pausa(); });
+  f.Action("UnPause", [this] { UnPause(); });
+  f.Action("ComprobacionInternet", [this] { ComprobacionInternet(); });
+  f.Action("GuardarNombre", [this] { GuardarNombre(); });
+}
+
+void gestorGameOver::OnCreate() { fw::RegisterSingleInstance(_instance, *this); }
+
+int gestorGameOver::ReadStoredScore() const { return engine().prefs().GetInt("_score"); }
+
+// The play state, row by row in the order the screen table gives.
+void gestorGameOver::OnFirstTick() {
+  Show(TxNecesitasInternet, false);
+  Show(GameOver_Panel, false);
+  Show(GOManager, false);
+  Show(CargarCreditosTx, false);
+  Show(botonRestart, false);
+  Show(culo, true);
+  Show(joystickObject, true);
+  Show(Player, true);
+  if (auto* music = miAudio.get()) music->Play();
+  Show(Pausa_Panel, false);
+  Show(botonPausa, true);
+  Show(botonCreditos, true);
+  Show(botonRankingDos, false);
+  Show(ponerNick, false);
+  Show(LeaderBoard, false);
+}
+
+void gestorGameOver::OnFrameTick() { score = ReadStoredScore(); }
+
+// The game-over state; the time scale is left as it is.
+void gestorGameOver::GameOver() {
+  Show(GameOver_Panel, true);
+  Show(GOManager, true);
+  Show(CargarCreditosTx, false);
+  Show(botonRestart, false);
+  Show(culo, false);
+  Show(joystickObject, false);
+  Show(Player, false);
+  if (auto* music = miAudio.get()) music->Stop();
+  if (auto* sound = miAudioDos.get()) sound->Play();
+  Show(Pausa_Panel, false);
+  Show(botonPausa, false);
+  Show(botonCreditos, false);
+  Show(ponerNick, true);
+  Show(botonRankingDos, true);
+  Show(LeaderBoard, false);
+  if (auto* board = LeaderboardManager::Instance()) board->SendLeaderboard(score);
+}
+
+// Pause is the time scale itself; scales other than exactly 0 or 1 are left alone.
+void gestorGameOver::Pausa() {
+  fw::Clock& clock = engine().clock();
+  if (clock.timeScale() == 1.0f) {
+    if (auto* music = miAudio.get()) music->Stop();
+    Show(Pausa_Panel, true);
+    clock.SetTimeScale(0.0f);
+  } else if (clock.timeScale() == 0.0f) {
+    if (auto* music = miAudio.get()) music->Play();  // from its start: it was stopped
+    Show(Pausa_Panel, false);
+    clock.SetTimeScale(1.0f);
+  }
+}
+
+void gestorGameOver::UnPause() {
+  fw::Clock& clock = engine().clock();
+  if (clock.timeScale() == 0.0f) clock.SetTimeScale(1.0f);
+}
+
+// Shows the notice only; a reachable network never hides it again.
+void gestorGameOver::ComprobacionInternet() {
+  if (!engine().device().InternetReachable()) Show(TxNecesitasInternet, true);
+}
+
+void gestorGameOver::GuardarNombre() { StartRoutine(_gestionLeaderboard()); }
+
+// Each step fires its request and moves on; results come back through the
+// leaderboard manager's handlers in whatever order the service answers.
+fw::Routine gestorGameOver::_gestionLeaderboard() {
+  score = ReadStoredScore();
+  co_await fw::NextFrame{};
+  if (auto* board = LeaderboardManager::Instance()) board->SubmitNameButton();
+  co_await fw::NextFrame{};
+  if (auto* board = LeaderboardManager::Instance()) board->SendLeaderboard(score);
+  co_await fw::NextFrame{};
+  Show(LeaderBoard, true);
+  co_await fw::NextFrame{};
+  if (auto* board = LeaderboardManager::Instance()) board->GetLeaderBoard();
+  co_await fw::WaitSeconds{2.0f};
+  if (auto* board = LeaderboardManager::Instance()) board->GetLeaderBoard();
+}

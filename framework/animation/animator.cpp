@@ -1,6 +1,14 @@
 #include "framework/animation/animator.h"
 
+#include "framework/animation/animation_controller.h"
+#include "framework/animation/animation_library.h"
+
 namespace fw {
+namespace {
+// Float frame times do not add up exactly (20 x 0.02f is not 0.4f): a
+// one-shot ends when less than this is left, not one frame late.
+constexpr float kTimeSlack = 1e-4f;
+}  // namespace
 
 void Animator::Describe(FieldVisitor& f) { f.Field("controller", controller_); }
 
@@ -40,6 +48,89 @@ bool Animator::ConsumeTrigger(std::string_view name) {
 int Animator::triggerCount(std::string_view name) const {
   auto it = firedTriggers_.find(name);
   return it == firedTriggers_.end() ? 0 : it->second;
+}
+
+void Animator::SetController(std::string name) {
+  if (name == controller_) return;
+  controller_ = std::move(name);
+  resolved_ = false;
+}
+
+void Animator::Step(float dt, AnimationLibrary& library) {
+  if (!resolved_) {
+    resolved_ = true;
+    Step(dt, library.Find(controller_));
+    return;
+  }
+  Step(dt, table_);
+}
+
+void Animator::Step(float dt, const AnimationController* table) {
+  if (table != table_) {
+    table_ = table;
+    started_ = false;
+  }
+  if (!table_) {
+    effect_ = AnimationEffect{};
+    state_ = -1;
+    return;
+  }
+  if (started_ && !(dt > 0.0f)) return;
+
+  bool restart = !started_;
+  if (started_) {
+    stateTime_ += dt;
+    if (oneShot_ >= 0) {
+      oneShotLeft_ -= dt;
+      if (oneShotLeft_ <= kTimeSlack) oneShot_ = -1;
+    }
+  }
+  // Every trigger fired since the last step is taken; the first rule in the
+  // table wins when several came together.
+  int fired = -1;
+  float firedDuration = 0.0f;
+  for (const AnimationTriggerRule& rule : table_->triggerRules())
+    if (ConsumeTrigger(rule.trigger) && fired < 0) {
+      fired = rule.state;
+      firedDuration = rule.duration;
+    }
+  if (fired >= 0) {
+    oneShot_ = fired;
+    oneShotLeft_ = firedDuration;
+    restart = true;  // a trigger replays its state from the start
+  }
+
+  int target = oneShot_;
+  if (target < 0) {
+    target = table_->initialState();
+    for (const AnimationFlagRule& rule : table_->flagRules())
+      if (GetBool(rule.flag)) {
+        target = rule.state;
+        break;
+      }
+  }
+  if (restart || target != state_) {
+    state_ = target;
+    stateTime_ = 0.0f;
+  }
+  started_ = true;
+  table_->Evaluate(state_, stateTime_, effect_);
+}
+
+std::string_view Animator::currentState() const {
+  if (!table_ || state_ < 0) return {};
+  return table_->states()[static_cast<std::size_t>(state_)].name;
+}
+
+void Animator::OnActivated() {
+  started_ = false;
+  oneShot_ = -1;
+  oneShotLeft_ = 0.0f;
+  stateTime_ = 0.0f;
+  if (table_) {
+    state_ = table_->initialState();
+    table_->Evaluate(state_, 0.0f, effect_);
+  }
 }
 
 }  // namespace fw

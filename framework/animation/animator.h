@@ -1,16 +1,23 @@
 // An animation controller: boolean flags and triggers set by name. What each
 // state shows (a sprite, a tint, a squash, a tween) comes from the
-// controller's state table; the game only sets parameters.
+// controller's state table; the game only sets parameters. The
+// AnimationSystem steps every active animator once a frame with the scaled
+// frame time, so a paused game holds every animation where it stands; the
+// presenter draws the resulting effect. The animator never moves its object.
 #pragma once
 
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "framework/animation/animation_effect.h"
 #include "framework/runtime/component.h"
 #include "framework/runtime/field_visitor.h"
 
 namespace fw {
+
+class AnimationController;
+class AnimationLibrary;
 
 class Animator : public Component {
  public:
@@ -28,12 +35,40 @@ class Animator : public Component {
   /// How many times a trigger was fired since the object was made (tests, traces).
   int triggerCount(std::string_view name) const;
   const std::string& controller() const { return controller_; }
+  /// Names another state table; it is looked up on the next step.
+  void SetController(std::string name);
+
+  /// Advances `dt` seconds of scaled time with the table named by controller(),
+  /// looked up in `library` once. A missing table leaves the plain effect.
+  void Step(float dt, AnimationLibrary& library);
+  /// Advances with a given table (null: none). A step of 0 s (paused) changes
+  /// nothing once the animator has started: triggers wait, flags wait.
+  void Step(float dt, const AnimationController* table);
+
+  /// What the current state does to the object's look; the plain effect without a table.
+  const AnimationEffect& effect() const { return effect_; }
+  /// The current state's name; empty without a table.
+  std::string_view currentState() const;
+  /// Seconds of scaled time spent in the current state.
+  float stateTime() const { return stateTime_; }
+
+  /// A reactivated object (a pooled pop-up) starts its table afresh; its flags stay.
+  void OnActivated() override;
 
  private:
   std::string controller_;  // the state table's name under assets/animation/
   std::map<std::string, bool, std::less<>> flags_;
   std::map<std::string, int, std::less<>> pendingTriggers_;
   std::map<std::string, int, std::less<>> firedTriggers_;
+
+  const AnimationController* table_ = nullptr;
+  bool resolved_ = false;   // table_ looked up for controller_
+  bool started_ = false;    // state_ entered since the table was set or the object shown
+  int state_ = -1;
+  int oneShot_ = -1;        // state of the trigger rule playing, or -1
+  float oneShotLeft_ = 0.0f;
+  float stateTime_ = 0.0f;
+  AnimationEffect effect_;
 };
 
 }  // namespace fw

@@ -5,7 +5,10 @@
 // a fetched list rebuilds the table's rows. Single instance per scene.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/runtime/behaviour.h"
 #include "framework/runtime/field_visitor.h"
@@ -29,6 +32,21 @@ class LeaderboardManager : public fw::Behaviour {
   void SendLeaderboard(int score);
   /// Fetches the first ten entries of the score statistic.
   void GetLeaderBoard();
+
+  /// One fetched entry as far as the game reads it.
+  struct Entry {
+    int position = 0;                        // 0 for the best
+    std::optional<std::string> displayName;  // absent when the player never set one
+    std::string playerId;                    // the service's id of the account; logged only
+    int value = 0;
+  };
+
+  // Result handlers, called on the main thread.
+  void OnLoginSuccess();
+  void OnDisplayNameUpdate();
+  void OnLeaderboardUpdate();
+  void OnLeaderboardGet(const std::vector<Entry>& entries);
+  void OnError(const std::string& errorReport);
 
   static LeaderboardManager* Instance() { return _instance.get(); }
   static inline fw::Handle<LeaderboardManager> _instance;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/device/device_info.h"
 #include "framework/runtime/engine.h"
 #include "framework/runtime/single_instance.h"
 #include "framework/ui/plain_text.h"
@@ -19,30 +20,70 @@ void LeaderboardManager::Describe(fw::FieldVisitor& f) {
 
 void LeaderboardManager::OnCreate() { fw::RegisterSingleInstance(_instance, *this); }
 
-// TODO(flow): the four requests go through the leaderboard client once its
-// interface is in framework/services/.
-void LeaderboardManager::Login() {}
-void LeaderboardManager::SubmitNameButton() {}
-void LeaderboardManager::SendLeaderboard(int /*score*/) {}
-void LeaderboardManager::GetLeaderBoard() {}
+template <class Result>
+fw::LeaderboardCallback<Result> LeaderboardManager::Bound(void (LeaderboardManager::*handler)(const Result&)) {
+  return [self = fw::Handle<LeaderboardManager>(this), handler](const Result& result) {
+    if (auto* manager = self.get()) (manager->*handler)(result);
+  };
+}
 
-void LeaderboardManager::OnLoginSuccess() { engine().log().Write("Login validado/¡cuenta creada! :)"); }
+fw::LeaderboardErrorCallback LeaderboardManager::BoundError() {
+  return [self = fw::Handle<LeaderboardManager>(this)](const fw::LeaderboardError& error) {
+    if (auto* manager = self.get()) manager->OnError(error);
+  };
+}
 
-void LeaderboardManager::OnDisplayNameUpdate() {
+// Sent once per load of the scene; the client keeps the session for the rest.
+void LeaderboardManager::Login() {
+  if (!engine().hasLeaderboard()) return;
+  fw::LeaderboardLoginRequest request;
+  request.custom_id = engine().device().deviceUniqueIdentifier();
+  request.create_account = true;
+  request.get_player_profile = true;
+  engine().leaderboard().LoginWithCustomId(request, Bound(&LeaderboardManager::OnLoginSuccess), BoundError());
+}
+
+// The typed text goes out as it is: the service decides what it accepts and
+// a refusal comes back through OnError.
+void LeaderboardManager::SubmitNameButton() {
+  if (!engine().hasLeaderboard()) return;
+  const std::string name = nameInput ? nameInput->text() : std::string();
+  engine().leaderboard().UpdateDisplayName(name, Bound(&LeaderboardManager::OnDisplayNameUpdate), BoundError());
+}
+
+void LeaderboardManager::SendLeaderboard(int score) {
+  if (!engine().hasLeaderboard()) return;
+  const std::vector<fw::StatisticUpdate> updates{{std::string(kStatistic), score}};
+  engine().leaderboard().UpdateStatistics(updates, Bound(&LeaderboardManager::OnLeaderboardUpdate), BoundError());
+}
+
+void LeaderboardManager::GetLeaderBoard() {
+  if (!engine().hasLeaderboard()) return;
+  fw::LeaderboardRequest request;
+  request.statistic = std::string(kStatistic);
+  request.start_position = kStartPosition;
+  request.max_count = kMaxResults;
+  engine().leaderboard().GetLeaderboard(request, Bound(&LeaderboardManager::OnLeaderboardGet), BoundError());
+}
+
+void LeaderboardManager::OnLoginSuccess(const fw::LeaderboardLoginResult&) { engine().log().Write("Login validado/¡cuenta creada! :)"); }
+
+void LeaderboardManager::OnDisplayNameUpdate(const fw::LeaderboardDisplayNameResult&) {
   engine().log().Write("Nombre en el display actualizado");
   if (auto* window = leaderboardWindow.get()) window->SetActive(true);
 }
 
-void LeaderboardManager::OnLeaderboardUpdate() { engine().log().Write("¡El Leaderboard se ha enviado!"); }
+void LeaderboardManager::OnLeaderboardUpdate(const fw::LeaderboardStatisticsResult&) { engine().log().Write("¡El Leaderboard se ha enviado!"); }
 
 // Every request names this handler, so its fixed line speaks of logging in
 // whatever failed; the client's report says what really happened.
-void LeaderboardManager::OnError(const std::string& errorReport) {
+void LeaderboardManager::OnError(const fw::LeaderboardError& error) {
   engine().log().Write("Error mientras se logueaba/¡creando cuenta! :S");
-  engine().log().Write(errorReport);
+  engine().log().Write(error.Report());
 }
 
-void LeaderboardManager::OnLeaderboardGet(const std::vector<Entry>& entries) {
+void LeaderboardManager::OnLeaderboardGet(const fw::LeaderboardResult& result) {
+  const auto& entries = result.entries;
   fw::GameObject* parent = rowsParent.get();
   if (!parent) return;
   // Destruction is deferred to the end of the frame, so rows of an earlier
@@ -50,16 +91,16 @@ void LeaderboardManager::OnLeaderboardGet(const std::vector<Entry>& entries) {
   // are placed by their own index, not by the parent's child count.
   for (auto& child : parent->children()) engine().Destroy(*child);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& entry = entries[i];
+    const fw::LeaderboardEntry& entry = entries[i];
     fw::GameObject* row = engine().Instantiate(rowTemplate, parent);
     if (!row) continue;  // the engine logged why
     row->SetLocalPosition(row->localPosition() + fw::Vec3(0.0f, rowSpacing * static_cast<float>(i), 0.0f));
     std::vector<fw::PlainText*> labels;
     row->CollectComponentsInChildren(labels);
     if (labels.size() > 0) labels[0]->SetText(std::to_string(entry.position + 1));
-    if (labels.size() > 1) labels[1]->SetText(entry.displayName.value_or(""));
+    if (labels.size() > 1) labels[1]->SetText(entry.display_name.value_or(""));
     if (labels.size() > 2) labels[2]->SetText(std::to_string(entry.value));
-    engine().log().Write("PLACE: " + std::to_string(entry.position) + " | ID: " + entry.playerId +
+    engine().log().Write("PLACE: " + std::to_string(entry.position) + " | ID: " + entry.player_id +
                          " | VALUE: " + std::to_string(entry.value));
   }
 }

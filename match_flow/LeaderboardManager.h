@@ -5,16 +5,14 @@
 // a fetched list rebuilds the table's rows. Single instance per scene.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "framework/runtime/behaviour.h"
 #include "framework/runtime/field_visitor.h"
 #include "framework/runtime/game_object.h"
 #include "framework/runtime/handle.h"
 #include "framework/runtime/template.h"
+#include "framework/services/leaderboard_client.h"
 #include "framework/ui/input_field.h"
 
 class LeaderboardManager : public fw::Behaviour {
@@ -33,20 +31,12 @@ class LeaderboardManager : public fw::Behaviour {
   /// Fetches the first ten entries of the score statistic.
   void GetLeaderBoard();
 
-  /// One fetched entry as far as the game reads it.
-  struct Entry {
-    int position = 0;                        // 0 for the best
-    std::optional<std::string> displayName;  // absent when the player never set one
-    std::string playerId;                    // the service's id of the account; logged only
-    int value = 0;
-  };
-
-  // Result handlers, called on the main thread.
-  void OnLoginSuccess();
-  void OnDisplayNameUpdate();
-  void OnLeaderboardUpdate();
-  void OnLeaderboardGet(const std::vector<Entry>& entries);
-  void OnError(const std::string& errorReport);
+  // Result handlers, called on the main thread while this manager lives.
+  void OnLoginSuccess(const fw::LeaderboardLoginResult& result);
+  void OnDisplayNameUpdate(const fw::LeaderboardDisplayNameResult& result);
+  void OnLeaderboardUpdate(const fw::LeaderboardStatisticsResult& result);
+  void OnLeaderboardGet(const fw::LeaderboardResult& result);
+  void OnError(const fw::LeaderboardError& error);
 
   static LeaderboardManager* Instance() { return _instance.get(); }
   static inline fw::Handle<LeaderboardManager> _instance;
@@ -60,4 +50,11 @@ class LeaderboardManager : public fw::Behaviour {
   static constexpr std::string_view kStatistic = "KestrumbleScore";
   static constexpr int kStartPosition = 0;
   static constexpr int kMaxResults = 10;
+
+ private:
+  /// A handler that runs only while this manager's object lives: a result may
+  /// arrive after the scene that asked for it has been unloaded.
+  template <class Result>
+  fw::LeaderboardCallback<Result> Bound(void (LeaderboardManager::*handler)(const Result&));
+  fw::LeaderboardErrorCallback BoundError();
 };

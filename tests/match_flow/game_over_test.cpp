@@ -1,0 +1,168 @@
+// The match's screen states, pause and the internet notice, on a small scene
+// with every object gestorGameOver drives. Every object starts in the state
+// opposite to the play state, so the first tick must set each one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "flow_world.h"
+#include "framework/audio/audio_source.h"
+#include "match_flow/gestorGameOver.h"
+
+namespace {
+
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Canvas", "children": [
+    {"name": "GameOver"}, {"name": "GOManager"}, {"name": "CargarCreditosTx"}, {"name": "botonRestart"},
+    {"name": "PausaPanel"}, {"name": "Pausa", "active": false}, {"name": "botonCreditos", "active": false},
+    {"name": "botonRanking"},
+    {"name": "ponerNick", "children": [{"name": "Input", "components": [{"type": "InputField"}]}]},
+    {"name": "LeaderBoard", "children": [{"name": "Filas"}]},
+    {"name": "TxNecesitasInternet"}]},
+  {"name": "culo", "active": false}, {"name": "Joystick", "active": false}, {"name": "Player", "active": false},
+  {"name": "Musica", "components": [{"type": "AudioSource", "group": "music", "clip": "music", "loop": true}]},
+  {"name": "SonidoGameOver", "components": [{"type": "AudioSource", "clip": "gameover"}]},
+  {"name": "gestorGameOver", "components": [{"type": "gestorGameOver",
+    "GameOver_Panel": "Canvas/GameOver", "GOManager": "Canvas/GOManager",
+    "CargarCreditosTx": "Canvas/CargarCreditosTx", "botonRestart": "Canvas/botonRestart",
+    "culo": "culo", "joystickObject": "Joystick", "Player": "Player",
+    "miAudio": "Musica", "miAudioDos": "SonidoGameOver",
+    "Pausa_Panel": "Canvas/PausaPanel", "botonPausa": "Canvas/Pausa", "botonCreditos": "Canvas/botonCreditos",
+    "botonRankingDos": "Canvas/botonRanking", "ponerNick": "Canvas/ponerNick",
+    "LeaderBoard": "Canvas/LeaderBoard", "TxNecesitasInternet": "Canvas/TxNecesitasInternet"}]}
+]})";
+
+class GameOverFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.Load(kScene));
+    world.Frames(1);
+    manager = gestorGameOver::Instance();
+    ASSERT_NE(manager, nullptr);
+  }
+  bool shown(std::string_view path) { return world.Get(path).activeSelf(); }
+  fw::AudioSource& music() { return world.Component<fw::AudioSource>("Musica"); }
+  int playsOf(const std::vector<fw::AudioEvent>& events, std::string_view clip) {
+    return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const fw::AudioEvent& e) {
+      return e.kind == fw::AudioEvent::Kind::kPlay && e.clip == clip;
+    }));
+  }
+  float timeScale() { return world.engine.clock().timeScale(); }
+
+  flowtest::FlowWorld world;
+  gestorGameOver* manager = nullptr;
+};
+
+struct ScreenRow {
+  const char* path;
+  bool play;
+  bool gameOver;
+};
+
+// The objects both states set, with the state each leaves them in.
+const ScreenRow kScreenTable[] = {
+    {"Canvas/GameOver", false, true},       {"Canvas/GOManager", false, true},
+    {"Canvas/CargarCreditosTx", false, false}, {"Canvas/botonRestart", false, false},
+    {"culo", true, false},                  {"Joystick", true, false},
+    {"Player", true, false},                {"Canvas/PausaPanel", false, false},
+    {"Canvas/Pausa", true, false},          {"Canvas/botonCreditos", true, false},
+    {"Canvas/botonRanking", false, true},   {"Canvas/ponerNick", false, true},
+    {"Canvas/LeaderBoard", false, false},
+};
+
+TEST_F(GameOverFlow, FirstTickSetsThePlayState) {
+  for (const auto& row : kScreenTable) EXPECT_EQ(shown(row.path), row.play) << row.path;
+  EXPECT_FALSE(shown("Canvas/TxNecesitasInternet"));
+  EXPECT_TRUE(music().isPlaying());
+}
+
+TEST_F(GameOverFlow, GameOverSetsTheGameOverState) {
+  world.Get("Canvas/TxNecesitasInternet").SetActive(true);  // the notice is not the game over's business
+  world.audio.TakeEvents();
+  manager->GameOver();
+  for (const auto& row : kScreenTable) EXPECT_EQ(shown(row.path), row.gameOver) << row.path;
+  EXPECT_TRUE(shown("Canvas/TxNecesitasInternet"));
+  EXPECT_FALSE(music().isPlaying());
+  EXPECT_EQ(playsOf(world.audio.TakeEvents(), "gameover"), 1);
+  EXPECT_EQ(timeScale(), 1.0f);
+}
+
+TEST_F(GameOverFlow, GameOverWhilePausedLeavesTheTimeScale) {
+  manager->Pausa();
+  manager->GameOver();
+  EXPECT_EQ(timeScale(), 0.0f);
+  EXPECT_FALSE(shown("Canvas/PausaPanel"));
+}
+
+TEST_F(GameOverFlow, PauseTwiceRunsAgainWithTheMusicFromItsStart) {
+  world.audio.TakeEvents();
+  manager->Pausa();
+  EXPECT_EQ(timeScale(), 0.0f);
+  EXPECT_TRUE(shown("Canvas/PausaPanel"));
+  EXPECT_FALSE(music().isPlaying());
+
+  manager->Pausa();
+  EXPECT_EQ(timeScale(), 1.0f);
+  EXPECT_FALSE(shown("Canvas/PausaPanel"));
+  EXPECT_TRUE(music().isPlaying());
+  EXPECT_EQ(playsOf(world.audio.TakeEvents(), "music"), 1) << "played again, not resumed";
+}
+
+TEST_F(GameOverFlow, PauseAtOtherTimeScalesChangesNothing) {
+  for (float scale : {0.5f, 2.0f, 0.999f}) {
+    world.engine.clock().SetTimeScale(scale);
+    manager->Pausa();
+    EXPECT_EQ(timeScale(), scale);
+    EXPECT_FALSE(shown("Canvas/PausaPanel"));
+    EXPECT_TRUE(music().isPlaying());
+  }
+}
+
+TEST_F(GameOverFlow, UnPauseOnlyRestoresTime) {
+  manager->UnPause();  // running: nothing to do
+  EXPECT_EQ(timeScale(), 1.0f);
+  EXPECT_TRUE(music().isPlaying());
+  EXPECT_FALSE(shown("Canvas/PausaPanel"));
+
+  manager->Pausa();
+  manager->UnPause();
+  EXPECT_EQ(timeScale(), 1.0f);
+  EXPECT_TRUE(shown("Canvas/PausaPanel")) << "the panel is left as it was";
+  EXPECT_FALSE(music().isPlaying()) << "the music is left stopped";
+
+  world.engine.clock().SetTimeScale(0.5f);
+  manager->UnPause();
+  EXPECT_EQ(timeScale(), 0.5f);
+}
+
+TEST_F(GameOverFlow, TheInternetNoticeShowsOfflineAndIsNeverHiddenByTheCheck) {
+  manager->ComprobacionInternet();
+  EXPECT_FALSE(shown("Canvas/TxNecesitasInternet")) << "online: nothing to say";
+  world.device.SetOffline(true);
+  manager->ComprobacionInternet();
+  EXPECT_TRUE(shown("Canvas/TxNecesitasInternet"));
+  world.device.SetOffline(false);
+  manager->ComprobacionInternet();
+  EXPECT_TRUE(shown("Canvas/TxNecesitasInternet"));
+}
+
+TEST_F(GameOverFlow, TheScoreCopyFollowsTheStoreEveryFrame) {
+  world.prefs->SetInt("_score", 1250);
+  world.Frames(1);
+  EXPECT_EQ(manager->scoreCopy(), 1250);
+  world.prefs->SetInt("_score", 0);
+  world.Frames(1);
+  EXPECT_EQ(manager->scoreCopy(), 0);
+}
+
+TEST(GameOverSingleInstance, ASecondCopyRemovesItself) {
+  flowtest::FlowWorld world;
+  ASSERT_TRUE(world.Load(R"({"objects": [{"name": "a", "components": [{"type": "gestorGameOver"}]},
+                                         {"name": "b", "components": [{"type": "gestorGameOver"}]}]})"));
+  world.Frames(1);
+  EXPECT_NE(world.engine.Find("a"), nullptr);
+  EXPECT_EQ(world.engine.Find("b"), nullptr);
+  EXPECT_EQ(gestorGameOver::Instance(), world.Get("a").GetComponent<gestorGameOver>());
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "framework/graphics/register_graphics_components.h"
 #include "framework/runtime/engine.h"
 #include "framework/scenes/scene_loader.h"
+#include "framework/services/leaderboard_fake_client.h"
 #include "framework/storage/preference_store.h"
 #include "framework/ui/register_ui_components.h"
 #include "match_flow/register_match_flow.h"
@@ -31,6 +32,7 @@ class FlowWorld {
         audio(&log),
         engine(log),
         loader(engine, registry, assetsDir) {
+    boardPtr = std::make_unique<fw::FakeLeaderboardClient>(engine.mainThread());
     log.SetEchoToStderr(false);
     log.AddObserver([this](std::string_view line) { logLines.emplace_back(line); });
     fw::RegisterAudioComponents(registry);
@@ -42,6 +44,7 @@ class FlowWorld {
     engine.SetPrefs(prefs.get());
     engine.SetDevice(&device);
     engine.SetAudio(&audio);
+    engine.SetLeaderboard(boardPtr.get());
   }
 
   /// Builds the objects of a scene text and makes them live; fails the test on a refused file.
@@ -75,6 +78,13 @@ class FlowWorld {
     return false;
   }
 
+  fw::FakeLeaderboardClient& board() { return *boardPtr; }
+  std::size_t CallsOf(fw::FakeLeaderboardClient::Operation op) const {
+    std::size_t n = 0;
+    for (auto& c : boardPtr->calls()) n += c.operation == op ? 1 : 0;
+    return n;
+  }
+
   // The services are declared before the engine so they outlive it: its
   // teardown still reaches them (sound sources free their voices).
   std::vector<std::string> logLines;
@@ -83,6 +93,7 @@ class FlowWorld {
   std::unique_ptr<fw::PreferenceStore> prefs;
   fw::DeviceInfo device;
   fw::RecordingAudioBackend audio;
+  std::unique_ptr<fw::FakeLeaderboardClient> boardPtr;  // needs the engine's queue, so made in the body
   fw::Engine engine;
   fw::SceneLoader loader;
 };

@@ -8,6 +8,7 @@
 #include "flow_world.h"
 #include "framework/audio/audio_source.h"
 #include "match_flow/gestorGameOver.h"
+#include "framework/ui/input_field.h"
 
 namespace {
 
@@ -29,7 +30,10 @@ constexpr const char* kScene = R"({"objects": [
     "miAudio": "Musica", "miAudioDos": "SonidoGameOver",
     "Pausa_Panel": "Canvas/PausaPanel", "botonPausa": "Canvas/Pausa", "botonCreditos": "Canvas/botonCreditos",
     "botonRankingDos": "Canvas/botonRanking", "ponerNick": "Canvas/ponerNick",
-    "LeaderBoard": "Canvas/LeaderBoard", "TxNecesitasInternet": "Canvas/TxNecesitasInternet"}]}
+    "LeaderBoard": "Canvas/LeaderBoard", "TxNecesitasInternet": "Canvas/TxNecesitasInternet"}]},
+  {"name": "LeaderboardManager", "components": [{"type": "LeaderboardManager",
+    "leaderboardWindow": "Canvas/LeaderBoard", "nameInput": "Canvas/ponerNick/Input",
+    "rowsParent": "Canvas/LeaderBoard/Filas"}]}
 ]})";
 
 class GameOverFlow : public ::testing::Test {
@@ -153,6 +157,60 @@ TEST_F(GameOverFlow, TheScoreCopyFollowsTheStoreEveryFrame) {
   world.prefs->SetInt("_score", 0);
   world.Frames(1);
   EXPECT_EQ(manager->scoreCopy(), 0);
+}
+
+using Op = fw::FakeLeaderboardClient::Operation;
+
+TEST_F(GameOverFlow, GameOverSubmitsTheScoreOfTheLatestFrame) {
+  world.prefs->SetInt("_score", 1250);
+  world.Frames(1);
+  world.prefs->SetInt("_score", 9999);  // not yet seen by a frame tick
+  manager->GameOver();
+  ASSERT_EQ(world.CallsOf(Op::kUpdateStatistics), 1u);
+  const auto& call = world.board().calls().back();
+  ASSERT_EQ(call.statistics.size(), 1u);
+  EXPECT_EQ(call.statistics[0].value, 1250);
+}
+
+TEST_F(GameOverFlow, SavingTheNameTwiceRunsTwoIndependentRoutines) {
+  world.prefs->SetInt("_score", 300);
+  auto& input = world.Component<fw::InputField>("Canvas/ponerNick/Input");
+  input.SetText("Ana");
+  manager->GuardarNombre();
+  world.Frames(2);  // a save between frames resumes from the second one on
+  ASSERT_EQ(world.CallsOf(Op::kUpdateDisplayName), 1u);
+  EXPECT_FALSE(shown("Canvas/LeaderBoard"));
+  input.SetText("Bo");
+  manager->GuardarNombre();
+
+  world.Frames(5);
+  EXPECT_EQ(world.CallsOf(Op::kUpdateDisplayName), 2u);
+  EXPECT_EQ(world.CallsOf(Op::kUpdateStatistics), 2u);
+  EXPECT_EQ(world.CallsOf(Op::kGetLeaderboard), 2u) << "the second fetch of each waits two seconds";
+  EXPECT_TRUE(shown("Canvas/LeaderBoard"));
+
+  world.Frames(100);  // 2 s of game time
+  EXPECT_EQ(world.CallsOf(Op::kGetLeaderboard), 4u);
+  std::vector<std::string> names;
+  for (auto& c : world.board().calls()) {
+    if (c.operation == Op::kUpdateDisplayName) names.push_back(c.display_name);
+    if (c.operation == Op::kUpdateStatistics) {
+      EXPECT_EQ(c.statistics.at(0).value, 300);
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Ana", "Bo"}));
+}
+
+TEST_F(GameOverFlow, APauseHoldsTheSecondFetch) {
+  manager->GuardarNombre();
+  world.Frames(5);
+  ASSERT_EQ(world.CallsOf(Op::kGetLeaderboard), 1u);
+  manager->Pausa();
+  world.Frames(200);
+  EXPECT_EQ(world.CallsOf(Op::kGetLeaderboard), 1u);
+  manager->Pausa();
+  world.Frames(101);
+  EXPECT_EQ(world.CallsOf(Op::kGetLeaderboard), 2u);
 }
 
 TEST(GameOverSingleInstance, ASecondCopyRemovesItself) {

@@ -92,11 +92,16 @@ void PreferenceStore::Load() {
   // A leftover temporary is an unfinished write of an earlier run: the live file is the truth.
   std::filesystem::remove(AtomicTemporaryPath(file_), ec);
 
+  const auto status = std::filesystem::status(file_, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return;  // a first run: defaults
+  if (!ec && status.type() != std::filesystem::file_type::regular) {
+    MoveAside("not a regular file");
+    return;
+  }
   errno = 0;
   std::ifstream in(file_, std::ios::binary);
   if (!in) {
     const int err = errno;
-    if (!std::filesystem::exists(file_, ec) && !ec) return;  // a first run: defaults
     MoveAside(std::string("cannot be read: ") + (err ? std::strerror(err) : "unknown error"));
     return;
   }

@@ -51,21 +51,37 @@ void RoundDigits(Decimal& d, int count) {
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
 }
 
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on chains of string '+'.
 std::string Scientific(const Decimal& d) {
   std::string out(1, d.digits[0]);
-  if (d.digits.size() > 1) out += "." + d.digits.substr(1);
-  out += d.exponent < 0 ? "E-" : "E+";
-  std::string exp = std::to_string(std::abs(d.exponent));
-  if (exp.size() < 2) exp.insert(0, "0");
-  return out + exp;
+  if (d.digits.size() > 1) {
+    out.push_back('.');
+    out.append(d.digits, 1, std::string::npos);
+  }
+  out.append(d.exponent < 0 ? "E-" : "E+");
+  const int magnitude = std::abs(d.exponent);
+  if (magnitude < 10) out.push_back('0');
+  out.append(std::to_string(magnitude));
+  return out;
 }
 
 std::string Fixed(const Decimal& d) {
-  const int n = static_cast<int>(d.digits.size());
-  if (d.exponent < 0) return "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
-  if (d.exponent + 1 >= n) return d.digits + std::string(static_cast<std::size_t>(d.exponent + 1 - n), '0');
-  const auto point = static_cast<std::size_t>(d.exponent + 1);
-  return d.digits.substr(0, point) + "." + d.digits.substr(point);
+  const auto n = static_cast<int>(d.digits.size());
+  std::string out;
+  if (d.exponent < 0) {
+    out.append("0.");
+    out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+    out.append(d.digits);
+  } else if (d.exponent + 1 >= n) {
+    out.append(d.digits);
+    out.append(static_cast<std::size_t>(d.exponent + 1 - n), '0');
+  } else {
+    const auto point = static_cast<std::size_t>(d.exponent + 1);
+    out.append(d.digits, 0, point);
+    out.push_back('.');
+    out.append(d.digits, point, std::string::npos);
+  }
+  return out;
 }
 
 }  // namespace
@@ -84,8 +100,9 @@ std::string FormatFloat(float value) {
   Decimal d = ExactDecimal(std::fabs(value));
   RoundDigits(d, kSignificantDigits);
   const bool scientific = d.exponent >= kSignificantDigits || d.exponent < -4;
-  std::string body = scientific ? Scientific(d) : Fixed(d);
-  return value < 0 ? "-" + body : body;
+  std::string out = value < 0 ? "-" : "";
+  out.append(scientific ? Scientific(d) : Fixed(d));
+  return out;
 }
 
 std::string PadLeft(std::string_view text, std::size_t width, char fill) {

@@ -1,0 +1,196 @@
+// The match's and the menu's UI parts as shipped in assets/: each loads with
+// the real wordings table, and its buttons drive the flow they are meant to.
+// Alone, a part is completed with plain stand-ins for the roots other parts
+// own ("culo", "Joystick", "Player", "Ads"); once every part has content the
+// whole scenes are built too.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "flow_world.h"
+#include "framework/input/register_input_components.h"
+#include "framework/physics/register_physics_components.h"
+#include "framework/ui/button.h"
+#include "framework/ui/input_field.h"
+#include "framework/ui/plain_text.h"
+#include "framework/ui/text_label.h"
+#include "localisation/register_localisation.h"
+#include "match_core/register_match_core.h"
+#include "match_core/scoreManager.h"
+#include "match_flow/register_ads.h"
+#include "match_flow/gestorGameOver.h"
+#include "player/register_player.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Stands in for the ads part's manager: the parts only need its action.
+class FakeAds : public fw::Behaviour {
+ public:
+  static constexpr std::string_view kTypeName = "AdsManager";
+  std::string_view typeName() const override { return kTypeName; }
+  void Describe(fw::FieldVisitor& f) override {
+    f.Action("ShowRewardedVideo", [this] { ++shows; });
+  }
+  int shows = 0;
+};
+
+json ReadAsset(const std::string& relative) {
+  std::ifstream in(std::string(KESTRUMBLE_SOURCE_DIR "/assets/") + relative);
+  return json::parse(in);
+}
+
+std::string WithStandIns(const std::string& part, bool match) {
+  json doc = ReadAsset("scenes/" + part);
+  json& objects = doc["objects"];
+  if (match) {
+    for (const char* name : {"culo", "Joystick", "Player"}) objects.push_back({{"name", name}});
+    objects.push_back({{"name", "scoreManager"}, {"components", json::array({{{"type", "scoreManager"}}})}});
+  }
+  objects.push_back({{"name", "Ads"}, {"components", json::array({{{"type", "AdsManager"}}})}});
+  return doc.dump();
+}
+
+class UiPart : public ::testing::Test {
+ protected:
+  UiPart() : world(KESTRUMBLE_SOURCE_DIR "/assets") {
+    RegisterLocalisation(world.registry);
+    world.registry.Register<scoreManager>();
+    world.registry.Register<FakeAds>();
+  }
+  void Click(std::string_view path) {
+    ASSERT_TRUE(world.Component<fw::Button>(path).Click()) << path << " is disabled";
+  }
+  bool shown(std::string_view path) { return world.Get(path).activeInScene(); }
+  std::string text(std::string_view path) { return world.Component<fw::TextLabel>(path).text(); }
+
+  flowtest::FlowWorld world;
+};
+
+TEST_F(UiPart, TheMatchUiPlaysPausesAndEndsThroughItsButtons) {
+  std::string error;
+  ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true), &error)) << error;
+  world.Frames(2);
+  EXPECT_TRUE(shown("Canvas/Pausa"));
+  EXPECT_FALSE(shown("Canvas/GameOver"));
+  EXPECT_EQ(text("Canvas/Score"), "Score 00000000");
+  EXPECT_EQ(text("Canvas/botonCreditos"), "Credits: 1") << "the first-run credit";
+
+  Click("Canvas/Pausa");
+  EXPECT_TRUE(shown("Canvas/PausaPanel"));
+  EXPECT_EQ(world.engine.clock().timeScale(), 0.0f);
+  Click("Canvas/PausaPanel/Reanudar");
+  EXPECT_FALSE(shown("Canvas/PausaPanel"));
+  EXPECT_EQ(world.engine.clock().timeScale(), 1.0f);
+
+  gestorGameOver::Instance()->GameOver();
+  world.Frames(1);
+  EXPECT_TRUE(shown("Canvas/GameOver"));
+  EXPECT_TRUE(shown("Canvas/ponerNick"));
+  EXPECT_FALSE(shown("Canvas/botonRestart")) << "offered only once the player saved or looked at the ranking";
+  EXPECT_EQ(text("Canvas/GameOver/Titulo"), "Game over!\n00000000");
+
+  world.Component<fw::InputField>("Canvas/ponerNick/Input").SetText("Ana");
+  Click("Canvas/ponerNick/Guardar");
+  world.Frames(6);
+  EXPECT_TRUE(shown("Canvas/botonRestart"));
+  EXPECT_FALSE(shown("Canvas/CargarCreditosTx")) << "there is a credit, so no notice";
+  EXPECT_TRUE(shown("Canvas/LeaderBoard"));
+  EXPECT_EQ(world.CallsOf(fw::FakeLeaderboardClient::Operation::kUpdateDisplayName), 1u);
+  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/LeaderBoard/Cabecera").text(), "Pos.   Name   Score");
+
+  Click("Canvas/GameOver/VerVideo");
+  EXPECT_EQ(world.Component<FakeAds>("Ads").shows, 1);
+
+  Click("Canvas/botonRestart");
+  EXPECT_EQ(world.prefs->GetInt("_credits"), 0) << "the restart spent the credit";
+}
+
+TEST_F(UiPart, TheRankingButtonAlsoOffersTheRestartAndWithoutCreditsTheNotice) {
+  world.prefs->SetInt("_creditoInicial", 1);  // the first-run credit is long spent
+  ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true)));
+  world.Frames(1);
+  gestorGameOver::Instance()->GameOver();
+  Click("Canvas/botonRanking");
+  world.Frames(2);
+  EXPECT_TRUE(shown("Canvas/LeaderBoard"));
+  EXPECT_TRUE(shown("Canvas/botonRestart"));
+  EXPECT_TRUE(shown("Canvas/CargarCreditosTx"));
+  EXPECT_FALSE(world.Component<fw::Button>("Canvas/botonRestart").interactable());
+  EXPECT_GE(world.CallsOf(fw::FakeLeaderboardClient::Operation::kGetLeaderboard), 1u);
+}
+
+TEST_F(UiPart, LeavingAPausedMatchForTheMenuRunsTimeAgainAndClearsTheScore) {
+  world.loader.AddScene("Menu", "menu_ui.json");  // registers the name the button asks for
+  world.prefs->SetInt("_score", 500);
+  ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true)));
+  world.Frames(1);
+  Click("Canvas/Pausa");
+  Click("Canvas/PausaPanel/Menu");
+  EXPECT_EQ(world.engine.clock().timeScale(), 1.0f);
+  EXPECT_EQ(world.prefs->GetInt("_score"), 0);
+}
+
+TEST_F(UiPart, TheMenuStartsTheMatchShowsHelpAndMutes) {
+  world.loader.AddScene("Juego", "juego_ui.json");
+  world.prefs->SetInt("_score", 800);
+  std::string error;
+  ASSERT_TRUE(world.Load(WithStandIns("menu_ui.json", false), &error)) << error;
+  world.Frames(1);
+  EXPECT_EQ(text("MenuCanvas/TextoNormal"), "Credits: 1");
+  EXPECT_FALSE(shown("MenuCanvas/PanelComoJugar"));
+  Click("MenuCanvas/ComoJugar");
+  EXPECT_TRUE(shown("MenuCanvas/PanelComoJugar"));
+  Click("MenuCanvas/PanelComoJugar/Cerrar");
+  EXPECT_FALSE(shown("MenuCanvas/PanelComoJugar"));
+
+  Click("MenuCanvas/MusicaToggle");
+  EXPECT_TRUE(world.audio.IsGroupMuted(fw::AudioGroup::kMusic));
+  Click("MenuCanvas/VerVideo");
+  EXPECT_EQ(world.Component<FakeAds>("Ads").shows, 1);
+
+  Click("MenuCanvas/Jugar");
+  EXPECT_EQ(world.prefs->GetInt("_score"), 0) << "a new match starts from 0";
+}
+
+TEST_F(UiPart, TheRowTemplateHoldsThreePlainLabels) {
+  std::string error;
+  fw::TemplateRef row = world.loader.LoadTemplate("fila_leaderboard", error);
+  ASSERT_TRUE(row) << error;
+  auto tree = world.loader.BuildTemplate(*row, error);
+  ASSERT_TRUE(tree) << error;
+  std::vector<fw::PlainText*> labels;
+  tree->CollectComponentsInChildren(labels);
+  EXPECT_EQ(labels.size(), 3u);
+}
+
+bool PartHasObjects(const std::string& part) {
+  const json doc = ReadAsset("scenes/" + part);
+  return doc.contains("objects") && !doc["objects"].empty();
+}
+
+TEST(WholeScenes, BuildWithEveryPart) {
+  for (const char* part : {"juego_core.json", "juego_player.json", "juego_ads.json", "menu_props.json",
+                           "menu_ads.json"}) {
+    if (!PartHasObjects(part)) GTEST_SKIP() << part << " has no objects yet";
+  }
+  flowtest::FlowWorld world(KESTRUMBLE_SOURCE_DIR "/assets");
+  fw::RegisterPhysicsComponents(world.registry);
+  fw::RegisterInputComponents(world.registry);
+  RegisterMatchCore(world.registry);
+  RegisterPlayer(world.registry);
+  RegisterLocalisation(world.registry);
+  RegisterAds(world.registry);
+  world.loader.SetVariable("AD_GAME_ID", "1234567");  // a setting of the build, any value here
+  world.loader.AddScene("Juego", "juego.json");
+  world.loader.AddScene("Menu", "menu.json");
+  for (const char* scene : {"Juego", "Menu"}) {
+    std::vector<std::unique_ptr<fw::GameObject>> roots;
+    std::string error;
+    EXPECT_TRUE(world.loader.BuildScene(scene, roots, error)) << error;
+  }
+}
+
+}  // namespace

@@ -17,11 +17,6 @@ HouseAdsService::HouseAdsService(Engine& engine, HouseAdsConfig config)
   for (const auto& p : config_.placements) slots_.push_back(Slot{&p});
 }
 
-HouseAdsService::~HouseAdsService() {
-  if (video_) engine_.SetSuspended(suspendedBefore_);
-  if (engine_.hasAds() && &engine_.ads() == this) engine_.SetAds(nullptr);
-}
-
 bool HouseAdsService::IsValidGameId(const std::string& gameId) {
   if (gameId.size() != 7) return false;
   for (char c : gameId)

@@ -26,11 +26,12 @@ class Engine;
 
 class HouseAdsService : public AdService {
  public:
-  /// Must be destroyed before the engine.
+  /// Like every service the behaviours call, it must outlive the engine's
+  /// scene: tear the engine down first (its AdsManager copies unregister on
+  /// the way out), or unset it there with engine.SetAds(nullptr). The
+  /// destructor does not touch the engine.
   HouseAdsService(Engine& engine, HouseAdsConfig config);
-  /// Takes itself out of the engine if it is still set there, so behaviours
-  /// destroyed later do not reach a dead service.
-  ~HouseAdsService() override;
+  ~HouseAdsService() override = default;
   HouseAdsService(const HouseAdsService&) = delete;
   HouseAdsService& operator=(const HouseAdsService&) = delete;
 

@@ -60,7 +60,8 @@ class AdsWorld {
  public:
   explicit AdsWorld(std::string assetsDir = KESTRUMBLE_SOURCE_DIR "/assets", fw::HouseAdsConfig config = ShippedConfig())
       : prefs(fw::PreferenceStore::InMemory(log)),
-        engine(log),
+        enginePtr(std::make_unique<fw::Engine>(log)),
+        engine(*enginePtr),
         loader(engine, registry, assetsDir),
         service(engine, std::move(config)),
         overlay(service) {
@@ -74,6 +75,8 @@ class AdsWorld {
     engine.SetAds(&service);
     engine.AddSystem(&overlay);
   }
+  /// As in the app: the scene goes first, while every service it calls is there.
+  ~AdsWorld() { enginePtr.reset(); }
 
   /// Builds a scene text (it may include the real part files) and makes it live.
   void Load(const std::string& text) {
@@ -113,14 +116,14 @@ class AdsWorld {
     return n;
   }
 
-  // Declared so that they outlive the engine, whose teardown still logs.
   std::vector<std::string> logLines;
   fw::DebugLog log;
   fw::ComponentRegistry registry;
   std::unique_ptr<fw::PreferenceStore> prefs;
-  fw::Engine engine;
+  std::unique_ptr<fw::Engine> enginePtr;  // torn down first, by the destructor
+  fw::Engine& engine;
   fw::SceneLoader loader;
-  fw::HouseAdsService service;  // destroyed before the engine, which it leaves without ads
+  fw::HouseAdsService service;
   fw::HouseAdsOverlay overlay;
 };
 

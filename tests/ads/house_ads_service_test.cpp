@@ -211,23 +211,20 @@ TEST(HouseAdsListenerSet, AServiceGoneBeforeTheDrainDeliversNothing) {
   extra.reset();
   world.engine.mainThread().Drain();
   EXPECT_TRUE(listener.events.empty());
-  EXPECT_TRUE(world.engine.hasAds());  // it was not the engine's service, so that one stays
 }
 
-TEST(HouseAdsServiceLifetime, ADestroyedServiceLeavesTheEngineWithoutAds) {
-  fw::DebugLog log;
-  log.SetEchoToStderr(false);
-  fw::Engine engine(log);
-  auto service = std::make_unique<fw::HouseAdsService>(engine, QuickConfig());
-  engine.SetAds(service.get());
-  service->Initialize(kGameId, false);
-  service->Advance(0.5);
-  service->Advance(1.0);
-  service->Show("Rewarded");
-  EXPECT_TRUE(engine.suspended());
-  service.reset();
-  EXPECT_FALSE(engine.hasAds());
-  EXPECT_FALSE(engine.suspended());  // a video cut off by shutdown does not leave the game frozen
+TEST(HouseAdsServiceLifetime, TheGameCanShutDownInTheMiddleOfAVideo) {
+  // The engine goes first, with a listening AdsManager and a video on
+  // screen; then the service. Nothing may reach a dead object on the way.
+  AdsWorld world;
+  world.Load(MatchSceneText());
+  world.Frame();
+  ASSERT_TRUE(world.RunUntilReady());
+  world.Find("Ads").GetComponent<AdsManager>()->ShowRewardedVideo();
+  world.Frame();
+  ASSERT_NE(world.service.video(), nullptr);
+  world.enginePtr.reset();
+  EXPECT_EQ(world.service.listeners().size(), 0u);  // the copy unregistered as it was destroyed
 }
 
 TEST(HouseAdsConfig, TheShippedFileHasTheRewardedVideoAndTheBanner) {

@@ -85,6 +85,7 @@ constexpr char kTail[] = R"(</tbody>
           body.append(tr);
         }
         rows.replaceChildren(body);
+        rows.dataset.refreshed = String(Number(rows.dataset.refreshed || 0) + 1);
       }).catch(() => {});  // keep the last table; try again next time
   }
   setInterval(refresh, %REFRESH%000);

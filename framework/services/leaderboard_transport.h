@@ -1,0 +1,34 @@
+// How the asynchronous client reaches the service: blocking calls, made only
+// on the client's worker thread. The session ticket is handed in and out so
+// that a transport keeps no login state of its own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "framework/services/leaderboard_client.h"
+
+namespace fw {
+
+template <typename T>
+using LeaderboardOutcome = std::variant<T, LeaderboardError>;
+
+struct LeaderboardSession {
+  std::string ticket;
+  LeaderboardLoginResult result;
+};
+
+class LeaderboardTransport {
+ public:
+  virtual ~LeaderboardTransport() = default;
+  virtual LeaderboardOutcome<LeaderboardSession> Login(const LeaderboardLoginRequest& request) = 0;
+  virtual LeaderboardOutcome<LeaderboardDisplayNameResult> UpdateDisplayName(const std::string& ticket,
+                                                                            const std::string& display_name) = 0;
+  virtual LeaderboardOutcome<LeaderboardStatisticsResult> UpdateStatistics(
+      const std::string& ticket, const std::vector<StatisticUpdate>& statistics) = 0;
+  virtual LeaderboardOutcome<LeaderboardResult> GetLeaderboard(const std::string& ticket,
+                                                               const LeaderboardRequest& request) = 0;
+};
+
+}  // namespace fw

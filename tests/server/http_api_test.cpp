@@ -1,0 +1,243 @@
+// The HTTP API end to end on 127.0.0.1, as the game's client and a browser use it.
+#include <gtest/gtest.h>
+
+#include "api_fixture.h"
+
+namespace server {
+namespace {
+
+using nlohmann::json;
+using testing::ApiServer;
+using testing::Json;
+
+class HttpApiTest : public ::testing::Test {
+ protected:
+  struct Session {
+    std::string ticket, player_id;
+  };
+  Session Login(const std::string& custom_id) {
+    auto c = srv_.Client();
+    auto r = c.Post("/v1/login/custom", json{{"custom_id", custom_id}, {"create_account", true}}.dump(),
+                    "application/json");
+    EXPECT_TRUE(r && r->status == 200);
+    auto j = Json(r);
+    return {j.value("session_ticket", ""), j.value("player_id", "")};
+  }
+  httplib::Result PostAs(const Session& s, const std::string& path, const std::string& body) {
+    auto c = srv_.Client();
+    return c.Post(path, {{"Authorization", "Bearer " + s.ticket}}, body, "application/json");
+  }
+  httplib::Result Board(const Session& s, const std::string& query = "statistic=KestrumbleScore") {
+    auto c = srv_.Client();
+    return c.Get("/v1/leaderboard?" + query, {{"Authorization", "Bearer " + s.ticket}});
+  }
+  static std::string Score(std::int64_t v) {
+    return json{{"statistics", {{{"name", "KestrumbleScore"}, {"value", v}}}}}.dump();
+  }
+  ApiServer srv_;
+};
+
+TEST_F(HttpApiTest, LoginCreatesThenFindsTheAccount) {
+  auto c = srv_.Client();
+  const std::string body =
+      json{{"custom_id", "dev-42"}, {"create_account", true}, {"get_player_profile", true}}.dump();
+  auto first = Json(c.Post("/v1/login/custom", body, "application/json"));
+  EXPECT_EQ(first["newly_created"], true);
+  EXPECT_EQ(first["profile"]["player_id"], first["player_id"]);
+  EXPECT_TRUE(first["profile"]["display_name"].is_null());
+  auto second = Json(c.Post("/v1/login/custom", body, "application/json"));
+  EXPECT_EQ(second["newly_created"], false);
+  EXPECT_EQ(second["player_id"], first["player_id"]);
+
+  auto missing = c.Post("/v1/login/custom", json{{"custom_id", "new-device"}}.dump(), "application/json");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(Json(missing)["error"], "not_found");
+}
+
+TEST_F(HttpApiTest, CallsWithoutAGoodTicketAreRefused) {
+  auto me = Login("dev");
+  auto c = srv_.Client();
+  const auto other_secret = TicketSigner(std::string(32, 'x')).Issue(me.player_id, UnixNow());
+  const std::vector<httplib::Headers> bad = {
+      {}, {{"Authorization", "Bearer "}}, {{"Authorization", me.ticket}}, {{"Authorization", "Basic " + me.ticket}},
+      {{"Authorization", "Bearer " + me.ticket.substr(0, me.ticket.size() - 4)}},
+      {{"Authorization", "Bearer " + other_secret}}};
+  for (const auto& h : bad) {
+    auto r = c.Post("/v1/player/statistics", h, Score(10), "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 401);
+    EXPECT_EQ(Json(r)["error"], "unauthorized");
+    auto g = c.Get("/v1/leaderboard?statistic=KestrumbleScore", h);
+    EXPECT_EQ(g->status, 401);
+  }
+  EXPECT_EQ(Board(me)->status, 200);
+  EXPECT_TRUE(Json(Board(me))["entries"].empty());  // nothing was stored by the refused calls
+}
+
+TEST_F(HttpApiTest, RefusedDisplayNamesSayWhy) {
+  auto me = Login("dev");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"display_name":""})", "empty"},
+      {json{{"display_name", std::string(26, 'a')}}.dump(), "longer than 25"},
+      {R"({"display_name":"An\u0001a"})", "control"},
+      {"{\"display_name\":\"Ana\xff\"}", "JSON"},  // invalid UTF-8 cannot even be JSON
+      {R"({"display_name":"\u202eanA"})", "bidirectional"},
+      {R"({"display_name":"A\u200bna"})", "zero-width"},
+      {R"({"display_name":42})", "string"},
+  };
+  for (const auto& [body, reason] : cases) {
+    auto r = PostAs(me, "/v1/player/display-name", body);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400) << body;
+    EXPECT_NE(Json(r)["message"].get<std::string>().find(reason), std::string::npos) << Json(r).dump();
+  }
+  auto ok = PostAs(me, "/v1/player/display-name", R"({"display_name":"Ана 李"})");
+  EXPECT_EQ(ok->status, 200);
+  EXPECT_EQ(Json(ok)["display_name"], "Ана 李");
+}
+
+TEST_F(HttpApiTest, BestValueIsKeptAndTiesRankTheEarlierFirst) {
+  auto a = Login("a");
+  auto b = Login("b");
+  ASSERT_EQ(PostAs(a, "/v1/player/statistics", Score(300))->status, 200);
+  ASSERT_EQ(PostAs(b, "/v1/player/statistics", Score(300))->status, 200);
+  ASSERT_EQ(PostAs(a, "/v1/player/statistics", Score(100))->status, 200);
+  ASSERT_EQ(PostAs(b, "/v1/player/statistics", Score(0))->status, 200);
+  auto entries = Json(Board(a))["entries"];
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["player_id"], a.player_id);
+  EXPECT_EQ(entries[0]["position"], 0);
+  EXPECT_EQ(entries[0]["value"], 300);
+  EXPECT_TRUE(entries[0]["display_name"].is_null());
+  EXPECT_EQ(entries[1]["player_id"], b.player_id);
+  EXPECT_EQ(entries[1]["position"], 1);
+}
+
+TEST_F(HttpApiTest, SqlLookingNamesAreStoredAsPlainText) {
+  auto a = Login("a");
+  const std::string name = "'; DROP TABLE kb_scores--";
+  ASSERT_EQ(PostAs(a, "/v1/player/display-name", json{{"display_name", name}}.dump())->status, 200);
+  ASSERT_EQ(PostAs(a, "/v1/player/statistics", Score(5))->status, 200);
+  EXPECT_EQ(Json(Board(a))["entries"][0]["display_name"], name);
+  auto stat = Board(a, "statistic=x%27%20OR%201%3D1");
+  EXPECT_EQ(stat->status, 400);
+}
+
+TEST_F(HttpApiTest, MalformedBodiesAndQueriesAre400) {
+  auto a = Login("a");
+  const std::vector<std::string> bodies = {
+      "", "{", "[]", "null", R"({"statistics":{}})", R"({"statistics":[1]})",
+      R"({"statistics":[{"name":"KestrumbleScore"}]})", R"({"statistics":[{"name":"KestrumbleScore","value":"9"}]})",
+      R"({"statistics":[{"name":"KestrumbleScore","value":1.5}]})",
+      R"({"statistics":[{"name":"KestrumbleScore","value":-1}]})",
+      R"({"statistics":[{"name":"KestrumbleScore","value":2147483648}]})",
+      R"({"statistics":[{"name":"KestrumbleScore","value":18446744073709551615}]})",
+      R"({"statistics":[{"name":7,"value":1}]})", R"({"statistics":[]})"};
+  for (const auto& body : bodies) {
+    auto r = PostAs(a, "/v1/player/statistics", body);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400) << body;
+    EXPECT_EQ(Json(r)["error"], "invalid_request") << body;
+  }
+  auto c = srv_.Client();
+  EXPECT_EQ(c.Post("/v1/login/custom", R"({"custom_id":5})", "application/json")->status, 400);
+  EXPECT_EQ(c.Post("/v1/login/custom", R"({"custom_id":"x","create_account":"yes"})", "application/json")->status, 400);
+  for (const auto& q : {"statistic=KestrumbleScore&max=101", "statistic=KestrumbleScore&max=0",
+                        "statistic=KestrumbleScore&start=-1", "statistic=KestrumbleScore&max=ten", "max=10"})
+    EXPECT_EQ(Board(a, q)->status, 400) << q;
+  EXPECT_TRUE(Json(Board(a))["entries"].empty());
+}
+
+TEST_F(HttpApiTest, BodiesOver16KiBAre413) {
+  auto c = srv_.Client();
+  const std::string big = json{{"custom_id", std::string(17 * 1024, 'a')}}.dump();
+  auto r = c.Post("/v1/login/custom", big, "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 413);
+  EXPECT_EQ(Json(r)["error"], "too_large");
+  // Just under the limit is read (and refused for its content, not its size).
+  const std::string near = json{{"custom_id", std::string(16 * 1024 - 20, 'a')}}.dump();
+  EXPECT_EQ(c.Post("/v1/login/custom", near, "application/json")->status, 400);
+}
+
+TEST_F(HttpApiTest, AGoneDatabaseGives503AndRecovers) {
+  auto a = Login("a");
+  srv_.store().down = true;
+  auto r = PostAs(a, "/v1/player/statistics", Score(9));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 503);
+  EXPECT_EQ(Json(r)["error"], "unavailable");
+  EXPECT_EQ(srv_.Client().Get("/healthz")->status, 200);
+  srv_.store().down = false;
+  EXPECT_EQ(PostAs(a, "/v1/player/statistics", Score(9))->status, 200);
+  EXPECT_EQ(Json(Board(a))["entries"][0]["value"], 9);
+}
+
+TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormat) {
+  auto a = Login("a");
+  Board(a);
+  srv_.Client().Get("/nowhere");
+  auto r = srv_.Client().Get("/metrics");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->get_header_value("Content-Type").find("text/plain"), std::string::npos);
+  const std::string& m = r->body;
+  EXPECT_NE(m.find("# TYPE kestrumble_http_requests_total counter"), std::string::npos);
+  EXPECT_NE(m.find("kestrumble_http_requests_total{route=\"login\",status=\"200\"} 1\n"), std::string::npos) << m;
+  EXPECT_NE(m.find("kestrumble_http_requests_total{route=\"other\",status=\"404\"} 1\n"), std::string::npos) << m;
+  EXPECT_NE(m.find("# TYPE kestrumble_http_request_duration_seconds histogram"), std::string::npos);
+  EXPECT_NE(m.find("kestrumble_http_request_duration_seconds_bucket{route=\"leaderboard\",le=\"+Inf\"} 1\n"),
+            std::string::npos) << m;
+  EXPECT_NE(m.find("kestrumble_http_request_duration_seconds_count{route=\"leaderboard\"} 1\n"), std::string::npos);
+}
+
+TEST(HttpApiRateLimit, PastTheLimitAnswers429AndRecovers) {
+  auto options = ApiServer::Defaults();
+  options.rate_limit = 20;
+  options.rate_burst = 5;
+  ApiServer srv(options);
+  auto c = srv.Client();
+  int ok = 0, limited = 0;
+  for (int i = 0; i < 12; ++i) {
+    auto r = c.Get("/v1/public/leaderboard");
+    ASSERT_TRUE(r);
+    if (r->status == 200) ++ok;
+    if (r->status == 429) {
+      ++limited;
+      EXPECT_EQ(Json(r)["error"], "rate_limited");
+      EXPECT_EQ(r->get_header_value("Retry-After"), "1");
+    }
+  }
+  EXPECT_GE(ok, 5);
+  EXPECT_GE(limited, 1);
+  EXPECT_EQ(c.Get("/healthz")->status, 200);  // probes are never limited
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // 20/s refills several tokens
+  EXPECT_EQ(c.Get("/v1/public/leaderboard")->status, 200);
+}
+
+TEST(HttpApiShutdown, StopFinishesTheRequestInFlight) {
+  ApiServer srv;
+  auto c = srv.Client();
+  auto login = Json(c.Post("/v1/login/custom", R"({"custom_id":"d","create_account":true})", "application/json"));
+  const std::string ticket = login["session_ticket"];
+  srv.store().write_delay_ms = 400;
+  std::atomic<int> status{0};
+  std::thread inflight([&] {
+    auto c2 = srv.Client();
+    auto r = c2.Post("/v1/player/statistics", {{"Authorization", "Bearer " + ticket}},
+                     R"({"statistics":[{"name":"KestrumbleScore","value":7}]})", "application/json");
+    status = r ? r->status : -1;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the request is now waiting on its commit
+  srv.api().Stop();
+  inflight.join();
+  EXPECT_EQ(status.load(), 200);
+  // Stopped: nothing is accepted any more.
+  auto after = srv.Client();
+  after.set_connection_timeout(1, 0);
+  EXPECT_FALSE(after.Get("/healthz"));
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,144 @@
+// The same behaviour from every store: SQLite in memory and in a file, and
+// PostgreSQL when the test services provide one.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "test_stores.h"
+
+namespace server {
+namespace {
+
+using testing::Backend;
+
+class StoreTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    store_ = testing::FreshStore(GetParam(), scratch_);
+    if (!store_) {
+      GTEST_SKIP() << "KESTRUMBLE_TEST_PG is not set: no PostgreSQL server to test against "
+                      "(make test starts one through tools/test_services.sh)";
+    }
+  }
+  void TearDown() override {
+    store_.reset();
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+  }
+  void Player(const std::string& id, const std::optional<std::string>& name = std::nullopt) {
+    ASSERT_TRUE(store_->InsertPlayer(id, "hash-" + id, 1));
+    if (name) {
+      ASSERT_TRUE(store_->SetDisplayName(id, *name));
+    }
+  }
+  std::unique_ptr<Store> store_;
+  std::filesystem::path scratch_;
+};
+
+TEST_P(StoreTest, KeepsEachPlayersBestValue) {
+  Player("a");
+  store_->ApplyScores({{"a", "S", 500, 10}});
+  store_->ApplyScores({{"a", "S", 300, 11}});
+  store_->ApplyScores({{"a", "S", 700, 12}, {"a", "S", 600, 13}});
+  auto top = store_->Top("S", 0, 10);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].value, 700);
+}
+
+TEST_P(StoreTest, RanksHighestFirstAndTiesByEarlierAchievement) {
+  for (auto id : {"early", "late", "best", "low"}) Player(id);
+  store_->ApplyScores({{"late", "S", 100, 30}, {"early", "S", 100, 20}, {"best", "S", 900, 40}, {"low", "S", 0, 10}});
+  // An equal value later does not move "early" behind "late".
+  store_->ApplyScores({{"early", "S", 100, 50}});
+  auto top = store_->Top("S", 0, 10);
+  ASSERT_EQ(top.size(), 4u);
+  const char* expected[] = {"best", "early", "late", "low"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(top[i].player_id, expected[i]);
+    EXPECT_EQ(top[i].position, i);
+  }
+  auto page = store_->Top("S", 2, 10);
+  ASSERT_EQ(page.size(), 2u);
+  EXPECT_EQ(page[0].player_id, "late");
+  EXPECT_EQ(page[0].position, 2);
+}
+
+TEST_P(StoreTest, StatisticsAreSeparateBoards) {
+  Player("a");
+  store_->ApplyScores({{"a", "One", 5, 1}, {"a", "Two", 9, 2}});
+  EXPECT_EQ(store_->Top("One", 0, 10).at(0).value, 5);
+  EXPECT_EQ(store_->Top("Two", 0, 10).at(0).value, 9);
+  EXPECT_TRUE(store_->Top("Three", 0, 10).empty());
+}
+
+TEST_P(StoreTest, NamesThatLookLikeSqlAreStoredAsText) {
+  const std::string name = "x'); DROP TABLE kb_players;--";
+  Player("a", name);
+  Player("b");
+  store_->ApplyScores({{"a", "S", 2, 1}, {"b", "S", 1, 2}});
+  auto top = store_->Top("S", 0, 10);
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[0].display_name, name);
+  EXPECT_EQ(top[1].display_name, std::nullopt);
+  EXPECT_TRUE(store_->FindPlayer("b").has_value());
+}
+
+TEST_P(StoreTest, AccountsAreFoundByHashAndCreatedOnce) {
+  EXPECT_TRUE(store_->InsertPlayer("p1", "h", 1));
+  EXPECT_FALSE(store_->InsertPlayer("p2", "h", 2));
+  auto found = store_->FindByCustomIdHash("h");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->player_id, "p1");
+  EXPECT_FALSE(store_->FindByCustomIdHash("other"));
+  EXPECT_FALSE(store_->SetDisplayName("nobody", "x"));
+}
+
+TEST_P(StoreTest, ConcurrentInsertsWithOneHashMakeOneAccount) {
+  std::atomic<int> created{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      if (store_->InsertPlayer("p" + std::to_string(i), "same", i)) ++created;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(created.load(), 1);
+}
+
+TEST_P(StoreTest, TopQueryWalksTheIndexWithoutSorting) {
+  std::string plan;
+  if (auto* s = dynamic_cast<SqliteStore*>(store_.get())) {
+    plan = s->ExplainTop();
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("kb_scores_rank"), std::string::npos) << plan;
+  } else if (auto* p = dynamic_cast<PostgresStore*>(store_.get())) {
+    plan = p->ExplainTop();
+    EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("kb_scores_rank"), std::string::npos) << plan;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreTest,
+                         ::testing::Values(Backend::kSqliteMemory, Backend::kSqliteFile, Backend::kPostgres),
+                         testing::BackendName);
+
+TEST(PostgresSql, PlaceholdersAreNumberedInOrder) {
+  EXPECT_EQ(NumberPlaceholders("a = ? AND b = ? LIMIT ?"), "a = $1 AND b = $2 LIMIT $3");
+}
+
+TEST(SqliteStoreFile, ReopeningKeepsDataAndSchema) {
+  const auto dir = std::filesystem::temp_directory_path() / ("kestrumble-reopen-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "lb.sqlite3").string();
+  {
+    SqliteStore s(file);
+    ASSERT_TRUE(s.InsertPlayer("a", "h", 1));
+    s.ApplyScores({{"a", "S", 42, 1}});
+  }
+  {
+    SqliteStore s(file);
+    EXPECT_EQ(s.Top("S", 0, 10).at(0).value, 42);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace server

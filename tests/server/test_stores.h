@@ -1,0 +1,79 @@
+// Stores the server tests run on: SQLite in memory, SQLite in a file, and a
+// real PostgreSQL server when KESTRUMBLE_TEST_PG names one.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/postgres_store.h"
+#include "server/service_error.h"
+#include "server/sqlite_store.h"
+
+namespace server::testing {
+
+enum class Backend { kSqliteMemory, kSqliteFile, kPostgres };
+
+inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
+  switch (info.param) {
+    case Backend::kSqliteMemory: return "SqliteMemory";
+    case Backend::kSqliteFile: return "SqliteFile";
+    case Backend::kPostgres: return "Postgres";
+  }
+  return "Unknown";
+}
+
+/// A fresh, empty store; for PostgreSQL the tables are dropped first. Calls
+/// GTEST_SKIP (through the returned null) when no PostgreSQL server is given.
+inline std::unique_ptr<Store> FreshStore(Backend backend, std::filesystem::path& scratch) {
+  switch (backend) {
+    case Backend::kSqliteMemory: return std::make_unique<SqliteStore>(":memory:");
+    case Backend::kSqliteFile: {
+      scratch = std::filesystem::temp_directory_path() /
+                ("kestrumble-store-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+      std::filesystem::create_directories(scratch);
+      return std::make_unique<SqliteStore>((scratch / "lb.sqlite3").string());
+    }
+    case Backend::kPostgres: {
+      const char* url = std::getenv("KESTRUMBLE_TEST_PG");
+      if (!url || !*url) return nullptr;
+      { PostgresStore(url).DropEverythingForTests(); }
+      return std::make_unique<PostgresStore>(url);
+    }
+  }
+  return nullptr;
+}
+
+/// Wraps a store and can pretend its database went away, as a stopped
+/// database server would look to the service.
+class SwitchableStore : public Store {
+ public:
+  explicit SwitchableStore(std::unique_ptr<Store> inner) : inner_(std::move(inner)) {}
+  std::atomic<bool> down{false};
+  std::atomic<int> write_delay_ms{0};  ///< makes score commits slow, to hold a request in flight
+
+  std::optional<PlayerRecord> FindByCustomIdHash(const std::string& h) override { Check(); return inner_->FindByCustomIdHash(h); }
+  std::optional<PlayerRecord> FindPlayer(const std::string& id) override { Check(); return inner_->FindPlayer(id); }
+  bool InsertPlayer(const std::string& id, const std::string& h, std::int64_t t) override { Check(); return inner_->InsertPlayer(id, h, t); }
+  bool SetDisplayName(const std::string& id, const std::string& n) override { Check(); return inner_->SetDisplayName(id, n); }
+  void ApplyScores(const std::vector<ScoreWrite>& w) override {
+    Check();
+    std::this_thread::sleep_for(std::chrono::milliseconds(write_delay_ms.load()));
+    inner_->ApplyScores(w);
+  }
+  std::vector<BoardEntry> Top(const std::string& s, int start, int max) override { Check(); return inner_->Top(s, start, max); }
+
+ private:
+  void Check() const {
+    if (down) throw StoreUnavailable("connection refused");
+  }
+  std::unique_ptr<Store> inner_;
+};
+
+}  // namespace server::testing

@@ -1,0 +1,61 @@
+#include "server/ticket_signer.h"
+
+#include <gtest/gtest.h>
+
+#include "server/crypto.h"
+
+namespace server {
+namespace {
+
+const std::string kSecret(40, 's');
+constexpr std::int64_t kNow = 1'800'000'000;
+
+TEST(Tickets, AnIssuedTicketNamesItsPlayerUntilItExpires) {
+  TicketSigner signer(kSecret, 3600);
+  const std::string t = signer.Issue("abc123", kNow);
+  EXPECT_EQ(signer.Verify(t, kNow), "abc123");
+  EXPECT_EQ(signer.Verify(t, kNow + 3599), "abc123");
+  EXPECT_EQ(signer.Verify(t, kNow + 3600), std::nullopt);
+}
+
+TEST(Tickets, AnotherReplicaWithTheSameSecretAcceptsIt) {
+  const std::string t = TicketSigner(kSecret).Issue("p1", kNow);
+  EXPECT_EQ(TicketSigner(kSecret).Verify(t, kNow), "p1");
+  EXPECT_EQ(TicketSigner(std::string(40, 'x')).Verify(t, kNow), std::nullopt);
+}
+
+TEST(Tickets, ForgedTamperedAndTruncatedTicketsAreRefused) {
+  TicketSigner signer(kSecret);
+  const std::string good = signer.Issue("victim", kNow);
+  const std::string mine = signer.Issue("attacker", kNow);
+  const auto dot = good.find('.');
+  std::string flipped = good;
+  flipped.back() = flipped.back() == 'A' ? 'B' : 'A';
+  const std::string forged_body = Base64UrlEncode("k1:victim:9999999999");
+  const std::vector<std::string> bad = {
+      "", ".", "garbage", good.substr(0, dot), good.substr(0, good.size() - 3), flipped,
+      // someone else's signature on a payload of our choosing
+      forged_body + mine.substr(mine.find('.')),
+      // a payload re-signed with a guessed key
+      forged_body + "." + Base64UrlEncode(HmacSha256("guess", forged_body)),
+      good + "x", std::string(600, 'a') + "." + "b"};
+  for (const auto& t : bad) EXPECT_EQ(signer.Verify(t, kNow), std::nullopt) << t;
+}
+
+TEST(Tickets, AShortSecretIsRefused) { EXPECT_THROW(TicketSigner("short"), std::invalid_argument); }
+
+TEST(Crypto, Base64UrlRoundTripsEveryLength) {
+  std::string data;
+  for (int n = 0; n < 40; ++n) {
+    std::string decoded;
+    ASSERT_TRUE(Base64UrlDecode(Base64UrlEncode(data), decoded));
+    EXPECT_EQ(decoded, data);
+    data += static_cast<char>(n * 37);
+  }
+  std::string out;
+  EXPECT_FALSE(Base64UrlDecode("ab+c", out));
+  EXPECT_FALSE(Base64UrlDecode("abcde", out));
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,78 @@
+#include "server/validation.h"
+
+#include <gtest/gtest.h>
+
+namespace server {
+namespace {
+
+struct NameCase {
+  const char* label;
+  std::string name;
+  bool accepted;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+
+class DisplayNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(DisplayNameTest, AcceptsOrRefusesWithAReason) {
+  const auto& c = GetParam();
+  const std::string why = CheckDisplayName(c.name);
+  EXPECT_EQ(why.empty(), c.accepted) << c.label << ": " << why;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DisplayNameTest,
+    ::testing::Values(NameCase{"plain", "Ana", true}, NameCase{"one letter", "x", true},
+                      NameCase{"25 ASCII", std::string(25, 'a'), true},
+                      NameCase{"25 CJK (75 bytes)", Repeat("\xe6\x9d\x8e", 25), true},
+                      NameCase{"Arabic", "\xd8\xb3\xd9\x84\xd9\x85\xd9\x89", true},
+                      NameCase{"emoji", "\xf0\x9f\x90\xa6 bird", true},
+                      NameCase{"SQL-looking", "x'); DROP TABLE kb;--", true},
+                      NameCase{"empty", "", false}, NameCase{"26 ASCII", std::string(26, 'a'), false},
+                      NameCase{"26 CJK", Repeat("\xe6\x9d\x8e", 26), false},
+                      NameCase{"control char", "An\x01" "a", false}, NameCase{"newline", "Ana\n", false},
+                      NameCase{"DEL", "Ana\x7f", false}, NameCase{"C1 control", "Ana\xc2\x85", false},
+                      NameCase{"NUL", std::string("An\0a", 4), false},
+                      NameCase{"invalid byte", "Ana\xff", false}, NameCase{"truncated sequence", "Ana\xe6\x9d", false},
+                      NameCase{"overlong slash", "\xc0\xaf", false}, NameCase{"surrogate", "\xed\xa0\x80", false},
+                      NameCase{"past U+10FFFF", "\xf4\x90\x80\x80", false},
+                      NameCase{"zero-width space", "A\xe2\x80\x8b" "na", false},
+                      NameCase{"zero-width joiner", "A\xe2\x80\x8d" "na", false},
+                      NameCase{"BOM", "\xef\xbb\xbf" "Ana", false},
+                      NameCase{"right-to-left override", "\xe2\x80\xae" "anA", false},
+                      NameCase{"left-to-right isolate", "\xe2\x81\xa6" "Ana", false},
+                      NameCase{"right-to-left mark", "Ana\xe2\x80\x8f", false}));
+
+TEST(StatisticRules, NamesAreLettersDigitsAndUnderscores) {
+  EXPECT_EQ(CheckStatisticName("KestrumbleScore"), "");
+  EXPECT_EQ(CheckStatisticName("a_1"), "");
+  EXPECT_EQ(CheckStatisticName(std::string(64, 'x')), "");
+  EXPECT_NE(CheckStatisticName(""), "");
+  EXPECT_NE(CheckStatisticName(std::string(65, 'x')), "");
+  EXPECT_NE(CheckStatisticName("score board"), "");
+  EXPECT_NE(CheckStatisticName("score'--"), "");
+  EXPECT_NE(CheckStatisticName("punt\xc3\xba" "a"), "");
+}
+
+TEST(StatisticRules, ValuesAreNonNegative32BitIntegers) {
+  EXPECT_EQ(CheckStatisticValue(0), "");
+  EXPECT_EQ(CheckStatisticValue(2147483647), "");
+  EXPECT_NE(CheckStatisticValue(-1), "");
+  EXPECT_NE(CheckStatisticValue(2147483648LL), "");
+}
+
+TEST(CustomIdRules, EmptyAndHugeAreRefused) {
+  EXPECT_EQ(CheckCustomId("3f2a9c"), "");
+  EXPECT_NE(CheckCustomId(""), "");
+  EXPECT_NE(CheckCustomId(std::string(257, 'a')), "");
+}
+
+}  // namespace
+}  // namespace server

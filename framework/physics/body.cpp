@@ -53,6 +53,10 @@ b2Body* Body::EnsureNative() {
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   body_ = world->native().CreateBody(&def);
   world_ = world->aliveToken();
+  // Box2D gives a body mass only with its fixtures; one without any (a
+  // floating label) must still feel gravity, so it weighs 1 or the set mass.
+  body_->ResetMassData();
+  ApplyMass();
   lastX_ = at.x;
   lastY_ = at.y;
   return body_;

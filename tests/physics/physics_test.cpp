@@ -100,6 +100,14 @@ TEST_F(PhysicsWorldTest, DynamicBodyFallsAndItsObjectFollows) {
   EXPECT_EQ(At("ball").position().x, 0.0f);
 }
 
+// A body with no shape (a floating label) still has mass, so negative gravity lifts it.
+TEST_F(PhysicsWorldTest, BodyWithoutCollidersFeelsGravityToo) {
+  Load(R"({"name": "label", "position": [0, -0.2], "components": [
+            {"type": "Body", "bodyType": "dynamic", "gravityScale": -0.2, "linearDamping": 4.0}]})");
+  Frames(50);
+  EXPECT_GT(At("label").position().y, 0.0f);
+}
+
 TEST_F(PhysicsWorldTest, SensorReportsOnceToBothSidesWithoutBouncing) {
   Load(std::string(kBall) + "," + kBucket);
   auto* ball = At("ball").GetComponent<ContactLog>();

@@ -19,7 +19,7 @@ class BannerAd : public fw::Behaviour {
   void Describe(fw::FieldVisitor& f) override;
   void OnFirstTick() override;
 
-  std::string gameId;                       ///< the same game identifier as AdsManager's
+  std::string gameId;                          ///< the same game identifier as AdsManager's
   std::string surfacingId = "Banner_Android";  ///< the banner placement
 
  private:

@@ -18,9 +18,12 @@ enum class ShowResult : std::uint8_t {
 
 inline std::string_view ToString(ShowResult r) {
   switch (r) {
-    case ShowResult::Finished: return "finished";
-    case ShowResult::Skipped: return "skipped";
-    case ShowResult::Failed: return "failed";
+    case ShowResult::Finished:
+      return "finished";
+    case ShowResult::Skipped:
+      return "skipped";
+    case ShowResult::Failed:
+      return "failed";
   }
   return "unknown";
 }

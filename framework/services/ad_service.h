@@ -12,7 +12,13 @@ namespace fw {
 
 /// Where the banner sits on the screen, against the window's edges.
 enum class BannerPosition : std::uint8_t {
-  TopLeft, TopCenter, TopRight, Center, BottomLeft, BottomCenter, BottomRight,
+  TopLeft,
+  TopCenter,
+  TopRight,
+  Center,
+  BottomLeft,
+  BottomCenter,
+  BottomRight,
 };
 
 class AdService {

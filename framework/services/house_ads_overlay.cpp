@@ -15,19 +15,25 @@ constexpr Color kProgress{255, 206, 84, 255};
 // The promotion: the enemy sweeping over the top, droppings falling from
 // where it was, the player's bucket following below. Everything derives from
 // the video's elapsed time, so a frame is a pure function of it.
-float EnemyX(double t) { return 640.0f + 420.0f * static_cast<float>(std::sin(t * 1.3)); }
+float EnemyX(double t) {
+  return 640.0f + 420.0f * static_cast<float>(std::sin(t * 1.3));
+}
 }  // namespace
 
 HouseAdsOverlay::HouseAdsOverlay(HouseAdsService& service, HouseAdsTexts texts)
     : service_(service), texts_(std::move(texts)) {}
 
-void HouseAdsOverlay::Advance(double realSeconds) { service_.Advance(realSeconds); }
+void HouseAdsOverlay::Advance(double realSeconds) {
+  service_.Advance(realSeconds);
+}
 
 void HouseAdsOverlay::Present(Engine&) {
   if (list_) Draw(*list_);
 }
 
-bool HouseAdsOverlay::covering() const { return service_.video() != nullptr; }
+bool HouseAdsOverlay::covering() const {
+  return service_.video() != nullptr;
+}
 
 bool HouseAdsOverlay::OnPointerPress(float canvasX, float canvasY) {
   const HouseAdsVideo* video = service_.video();
@@ -39,8 +45,12 @@ bool HouseAdsOverlay::OnPointerPress(float canvasX, float canvasY) {
   return true;
 }
 
-bool HouseAdsOverlay::OnPointerRelease(float, float) { return covering(); }
-bool HouseAdsOverlay::OnPointerMove(float, float) { return covering(); }
+bool HouseAdsOverlay::OnPointerRelease(float, float) {
+  return covering();
+}
+bool HouseAdsOverlay::OnPointerMove(float, float) {
+  return covering();
+}
 
 bool HouseAdsOverlay::PressButton(std::string_view path) {
   if (path == kSkipPath) return service_.PressSkip();
@@ -53,19 +63,30 @@ CanvasRect HouseAdsOverlay::BannerRect(BannerPosition position) {
   const float top = kBannerHeight / 2, middle = kCanvasHeight / 2, bottom = kCanvasHeight - kBannerHeight / 2;
   auto at = [](float x, float y) { return CanvasRect{x, y, kBannerWidth, kBannerHeight}; };
   switch (position) {
-    case BannerPosition::TopLeft: return at(left, top);
-    case BannerPosition::TopCenter: return at(centre, top);
-    case BannerPosition::TopRight: return at(right, top);
-    case BannerPosition::Center: return at(centre, middle);
-    case BannerPosition::BottomLeft: return at(left, bottom);
-    case BannerPosition::BottomCenter: return at(centre, bottom);
-    case BannerPosition::BottomRight: return at(right, bottom);
+    case BannerPosition::TopLeft:
+      return at(left, top);
+    case BannerPosition::TopCenter:
+      return at(centre, top);
+    case BannerPosition::TopRight:
+      return at(right, top);
+    case BannerPosition::Center:
+      return at(centre, middle);
+    case BannerPosition::BottomLeft:
+      return at(left, bottom);
+    case BannerPosition::BottomCenter:
+      return at(centre, bottom);
+    case BannerPosition::BottomRight:
+      return at(right, bottom);
   }
   return at(centre, bottom);
 }
 
-CanvasRect HouseAdsOverlay::SkipButtonRect() { return {1120.0f, 650.0f, 240.0f, 72.0f}; }
-CanvasRect HouseAdsOverlay::CloseButtonRect() { return {1140.0f, 64.0f, 220.0f, 72.0f}; }
+CanvasRect HouseAdsOverlay::SkipButtonRect() {
+  return {1120.0f, 650.0f, 240.0f, 72.0f};
+}
+CanvasRect HouseAdsOverlay::CloseButtonRect() {
+  return {1140.0f, 64.0f, 220.0f, 72.0f};
+}
 
 void HouseAdsOverlay::Draw(DrawList& list) const {
   if (service_.video())
@@ -144,8 +165,8 @@ void HouseAdsOverlay::DrawVideo(DrawList& list) const {
 
   list.Add(RectDraw{kCanvasWidth / 2, kCanvasHeight - 4.0f, kCanvasWidth, 8.0f, 0.0f, kShade, layer + 4});
   const float done = video.length() > 0.0 ? static_cast<float>(t / video.length()) : 1.0f;
-  list.Add(RectDraw{kCanvasWidth * done / 2, kCanvasHeight - 4.0f, kCanvasWidth * done, 8.0f, 0.0f, kProgress,
-                    layer + 5});
+  list.Add(
+      RectDraw{kCanvasWidth * done / 2, kCanvasHeight - 4.0f, kCanvasWidth * done, 8.0f, 0.0f, kProgress, layer + 5});
 
   if (!video.ended()) {
     const std::string countdown = texts_.rewardIn + " " + std::to_string(video.secondsLeft());

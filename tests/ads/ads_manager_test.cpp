@@ -1,8 +1,8 @@
 // AdsManager on the real scene parts: credits for every end of a show, the
 // not-ready notice and its timers, listeners and copies.
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "ads_world.h"
 

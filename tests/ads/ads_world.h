@@ -4,12 +4,12 @@
 // clocks the way the app does: the overlay's real time, then the engine.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/runtime/debug_log.h"
 #include "framework/runtime/engine.h"
@@ -58,7 +58,8 @@ class RecordingListener : public fw::AdListener {
 
 class AdsWorld {
  public:
-  explicit AdsWorld(std::string assetsDir = KESTRUMBLE_SOURCE_DIR "/assets", fw::HouseAdsConfig config = ShippedConfig())
+  explicit AdsWorld(std::string assetsDir = KESTRUMBLE_SOURCE_DIR "/assets",
+                    fw::HouseAdsConfig config = ShippedConfig())
       : prefs(fw::PreferenceStore::InMemory(log)),
         enginePtr(std::make_unique<fw::Engine>(log)),
         engine(*enginePtr),

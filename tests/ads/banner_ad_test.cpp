@@ -11,9 +11,7 @@ namespace {
 /// The real service behind a spy that counts the questions asked of it.
 class CountingAdService : public fw::AdService {
  public:
-  CountingAdService(fw::Engine& engine, fw::AdService& inner) : engine_(engine), inner_(inner) {
-    engine_.SetAds(this);
-  }
+  CountingAdService(fw::Engine& engine, fw::AdService& inner) : engine_(engine), inner_(inner) { engine_.SetAds(this); }
   ~CountingAdService() override {
     if (engine_.hasAds() && &engine_.ads() == this) engine_.SetAds(&inner_);
   }
@@ -50,7 +48,8 @@ class CountingAdService : public fw::AdService {
 
 std::string BannerScene(const std::string& gameId) {
   return R"({"scene": "B", "objects": [{"name": "Banner", "components": [
-            {"type": "BannerAd", "gameId": ")" + gameId + R"("}]}]})";
+            {"type": "BannerAd", "gameId": ")" +
+         gameId + R"("}]}]})";
 }
 
 TEST(BannerAdTest, TheShippedPartsShowTheBannerAtTheBottomCentreOnceInitialised) {

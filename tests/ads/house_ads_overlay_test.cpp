@@ -63,11 +63,11 @@ TEST_F(HouseAdsOverlayTest, BannerPositionsSitAgainstTheWindowEdges) {
     fw::BannerPosition position;
     float x, y;
   };
-  for (const Case& c : {Case{fw::BannerPosition::TopLeft, 160, 25}, Case{fw::BannerPosition::TopCenter, 640, 25},
-                        Case{fw::BannerPosition::TopRight, 1120, 25}, Case{fw::BannerPosition::Center, 640, 360},
-                        Case{fw::BannerPosition::BottomLeft, 160, 695},
-                        Case{fw::BannerPosition::BottomCenter, 640, 695},
-                        Case{fw::BannerPosition::BottomRight, 1120, 695}}) {
+  for (const Case& c :
+       {Case{fw::BannerPosition::TopLeft, 160, 25}, Case{fw::BannerPosition::TopCenter, 640, 25},
+        Case{fw::BannerPosition::TopRight, 1120, 25}, Case{fw::BannerPosition::Center, 640, 360},
+        Case{fw::BannerPosition::BottomLeft, 160, 695}, Case{fw::BannerPosition::BottomCenter, 640, 695},
+        Case{fw::BannerPosition::BottomRight, 1120, 695}}) {
     const fw::CanvasRect r = fw::HouseAdsOverlay::BannerRect(c.position);
     EXPECT_FLOAT_EQ(r.x, c.x);
     EXPECT_FLOAT_EQ(r.y, c.y);
@@ -144,7 +144,7 @@ TEST(HouseAdsTexts, WordsFollowTheLanguageAndFallBackToEnglish) {
   })");
   const fw::HouseAdsTexts spanish = fw::HouseAdsTexts::FromWordings(table, "Spanish_");
   EXPECT_EQ(spanish.rewardIn, "Recompensa en");
-  EXPECT_EQ(spanish.skip, "Skip");     // an empty wording falls back to English
+  EXPECT_EQ(spanish.skip, "Skip");  // an empty wording falls back to English
   EXPECT_EQ(spanish.close, "Cerrar");
   EXPECT_EQ(spanish.banner, fw::HouseAdsTexts{}.banner);  // a key the table lacks: built-in English
   const fw::HouseAdsTexts korean = fw::HouseAdsTexts::FromWordings(table, "Korean_");

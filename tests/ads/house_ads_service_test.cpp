@@ -1,8 +1,8 @@
 // The house-ads provider: initialisation, the readiness cycle of the rewarded
 // placement, the video's outcomes and how notifications reach listeners.
-#include <thread>
-
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "ads_world.h"
 
@@ -19,9 +19,7 @@ fw::HouseAdsConfig QuickConfig() {
 
 class HouseAdsServiceTest : public ::testing::Test {
  protected:
-  HouseAdsServiceTest() : world(KESTRUMBLE_SOURCE_DIR "/assets", QuickConfig()) {
-    world.service.AddListener(listener);
-  }
+  HouseAdsServiceTest() : world(KESTRUMBLE_SOURCE_DIR "/assets", QuickConfig()) { world.service.AddListener(listener); }
   // The service on its own, without frames: Advance then drain, as a frame would.
   void Step(double seconds) {
     world.service.Advance(seconds);
@@ -64,9 +62,8 @@ TEST_F(HouseAdsServiceTest, ReadinessCycleFromInitialisationThroughAShowAndTheRe
   EXPECT_FALSE(ads.IsReady("Rewarded"));
   Step(0.1);
   EXPECT_TRUE(ads.IsReady("Rewarded"));
-  EXPECT_EQ(listener.events,
-            (std::vector<std::string>{"ready:Banner", "ready:Rewarded", "started:Rewarded",
-                                      "finished:Rewarded:finished", "ready:Rewarded"}));
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"ready:Banner", "ready:Rewarded", "started:Rewarded",
+                                                       "finished:Rewarded:finished", "ready:Rewarded"}));
 }
 
 TEST_F(HouseAdsServiceTest, RefusesAGameIdThatIsNotSevenDecimalDigits) {
@@ -127,10 +124,9 @@ TEST_F(HouseAdsServiceTest, AShowThatCannotHappenFailsWithAnErrorAndLeavesTheSce
     bool videoPlaying;
     const char* placement;
   };
-  for (const Case& c : {Case{"unknown placement", true, false, "Nope"},
-                        Case{"banner placement", true, false, "Banner"},
-                        Case{"not initialised", false, false, "Rewarded"},
-                        Case{"another video playing", true, true, "Rewarded"}}) {
+  for (const Case& c :
+       {Case{"unknown placement", true, false, "Nope"}, Case{"banner placement", true, false, "Banner"},
+        Case{"not initialised", false, false, "Rewarded"}, Case{"another video playing", true, true, "Rewarded"}}) {
     SCOPED_TRACE(c.name);
     AdsWorld w(KESTRUMBLE_SOURCE_DIR "/assets", QuickConfig());
     RecordingListener l;
@@ -177,8 +173,8 @@ TEST_F(HouseAdsServiceTest, NotificationsArriveOnlyFromTheMainThreadQueue) {
   world.service.Show("Nope");
   EXPECT_TRUE(checker.events.empty());  // nothing from inside the calls
   world.engine.mainThread().Drain();
-  EXPECT_EQ(checker.events, (std::vector<std::string>{"error", "ready:Banner", "ready:Rewarded", "error",
-                                                      "finished:Nope:failed"}));
+  EXPECT_EQ(checker.events,
+            (std::vector<std::string>{"error", "ready:Banner", "ready:Rewarded", "error", "finished:Nope:failed"}));
   EXPECT_EQ(checker.seen, mainThread);
   world.service.RemoveListener(checker);
 }

@@ -16,6 +16,8 @@ struct BadTable {
   const char* text;
   const char* message;  // a part of the error that names the fault
 };
+void PrintTo(const BadTable& c, std::ostream* os) { *os << c.what; }
+
 
 class RefusedTable : public ::testing::TestWithParam<BadTable> {};
 
@@ -59,6 +61,8 @@ struct TweenCase {
   float seconds;
   float progress;
 };
+void PrintTo(const TweenCase& c, std::ostream* os) { *os << c.what; }
+
 
 class TweenTiming : public ::testing::TestWithParam<TweenCase> {};
 

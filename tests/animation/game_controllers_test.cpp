@@ -23,6 +23,8 @@ struct ShowCase {
   const char* image;                   // "" for the sprite's own image
   bool tinted;
 };
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.what; }
+
 
 class GameController : public ::testing::TestWithParam<ShowCase> {};
 

@@ -102,6 +102,8 @@ struct ButtonCase {
   const char* image;
   Color tint;
 };
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.what; }
+
 
 class ButtonLook : public ::testing::TestWithParam<ButtonCase> {};
 

@@ -53,9 +53,8 @@ b2Body* Body::EnsureNative() {
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   body_ = world->native().CreateBody(&def);
   world_ = world->aliveToken();
-  // Box2D gives a body mass only with its fixtures; one without any (a
+  // Box2D gives a body mass only through its fixtures; one without any (a
   // floating label) must still feel gravity, so it weighs 1 or the set mass.
-  body_->ResetMassData();
   ApplyMass();
   lastX_ = at.x;
   lastY_ = at.y;
@@ -126,9 +125,14 @@ void Body::ColliderDetached(Collider& collider) {
 }
 
 void Body::ApplyMass() {
-  if (!WorldAlive() || mass_ <= 0.0f || body_->GetType() != b2_dynamicBody) return;
+  if (!WorldAlive() || body_->GetType() != b2_dynamicBody) return;
+  float mass = mass_;
+  if (mass <= 0.0f) {
+    if (body_->GetMass() > 0.0f) return;  // from its fixtures
+    mass = 1.0f;  // no fixtures: Box2D would leave it massless, and gravity would not move it
+  }
   b2MassData data;
-  data.mass = mass_;
+  data.mass = mass;
   data.center = b2Vec2(0.0f, 0.0f);
   data.I = 0.0f;
   body_->SetMassData(&data);

@@ -281,9 +281,4 @@ std::string PostgresStore::ExplainTop() {
   return plan;
 }
 
-void PostgresStore::DropEverythingForTests() {
-  Lease c(*this);
-  c->Exec("DROP TABLE IF EXISTS kb_scores, kb_players, kb_schema_version");
-}
-
 }  // namespace server

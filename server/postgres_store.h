@@ -30,8 +30,6 @@ class PostgresStore : public Store {
 
   /// The plan of the top-N query, for checking it walks the index.
   std::string ExplainTop();
-  /// Drops every table of the service; tests only.
-  void DropEverythingForTests();
 
  private:
   class Lease;

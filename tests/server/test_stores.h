@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,7 +30,22 @@ inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
   return "Unknown";
 }
 
-/// A fresh, empty store; for PostgreSQL the tables are dropped first. Calls
+/// A connection URL whose tables live in a schema of this test process
+/// alone, emptied first: ctest runs tests in parallel on one database.
+inline std::string FreshPostgresSchema(const std::string& url) {
+  const std::string schema = "kbtest_" + std::to_string(::getpid());
+  PGconn* c = PQconnectdb(url.c_str());
+  if (PQstatus(c) != CONNECTION_OK) {
+    ADD_FAILURE() << "cannot reach the test PostgreSQL server: " << PQerrorMessage(c);
+  } else {
+    for (const std::string& sql : {"DROP SCHEMA IF EXISTS " + schema + " CASCADE", "CREATE SCHEMA " + schema})
+      PQclear(PQexec(c, sql.c_str()));
+  }
+  PQfinish(c);
+  return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
+}
+
+/// A fresh, empty store; for PostgreSQL a schema of its own. Calls
 /// GTEST_SKIP (through the returned null) when no PostgreSQL server is given.
 inline std::unique_ptr<Store> FreshStore(Backend backend, std::filesystem::path& scratch) {
   switch (backend) {
@@ -43,8 +59,7 @@ inline std::unique_ptr<Store> FreshStore(Backend backend, std::filesystem::path&
     case Backend::kPostgres: {
       const char* url = std::getenv("KESTRUMBLE_TEST_PG");
       if (!url || !*url) return nullptr;
-      { PostgresStore(url).DropEverythingForTests(); }
-      return std::make_unique<PostgresStore>(url);
+      return std::make_unique<PostgresStore>(FreshPostgresSchema(url));
     }
   }
   return nullptr;

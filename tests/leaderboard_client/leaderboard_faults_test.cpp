@@ -1,0 +1,128 @@
+// The HTTP client when the service is down, slow or not a leaderboard
+// service at all: every request ends in its error callback, in bounded time.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+#include "framework/services/leaderboard_client_factory.h"
+#include "pump.h"
+
+namespace fw {
+namespace {
+
+// A stand-in server on 127.0.0.1 that answers every request with `handler`.
+class OddServer {
+ public:
+  explicit OddServer(httplib::Server::Handler handler) {
+    server_.Get(".*", handler);
+    server_.Post(".*", handler);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() only takes once listening has begun.
+    for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~OddServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Logs in and fetches; returns the error of the login.
+std::optional<LeaderboardError> LoginError(const std::string& url, std::chrono::milliseconds timeout) {
+  MainThreadQueue queue;
+  auto client = CreateLeaderboardClient(url, queue, timeout);
+  std::optional<LeaderboardError> error;
+  bool succeeded = false;
+  client->LoginWithCustomId({"dev", true, false}, [&](const LeaderboardLoginResult&) { succeeded = true; },
+                            [&](const LeaderboardError& e) { error = e; });
+  EXPECT_TRUE(testing::PumpUntil(queue, [&] { return succeeded || error.has_value(); }, std::chrono::seconds(10)));
+  EXPECT_FALSE(succeeded);
+  return error;
+}
+
+TEST(LeaderboardClientFaults, NoServerListening) {
+  int port = 0;
+  {
+    httplib::Server probe;  // a port that was free a moment ago and is closed now
+    port = probe.bind_to_any_port("127.0.0.1");
+  }
+  auto error = LoginError("http://127.0.0.1:" + std::to_string(port), std::chrono::seconds(2));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->http_status, 0);
+  EXPECT_EQ(error->error, "network");
+  EXPECT_NE(error->Report().find("no answer from the leaderboard service"), std::string::npos) << error->Report();
+}
+
+TEST(LeaderboardClientFaults, AServerSlowerThanTheTimeout) {
+  OddServer slow([](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    res.set_content("{}", "application/json");
+  });
+  const auto start = std::chrono::steady_clock::now();
+  auto error = LoginError(slow.url(), std::chrono::milliseconds(300));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->error, "network");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+}
+
+TEST(LeaderboardClientFaults, AnswersThatAreNotOursAreReportedNotTrusted) {
+  struct Case {
+    const char* label;
+    int status;
+    const char* body;
+  };
+  for (const Case& c : {Case{"html 200", 200, "<html>hello</html>"}, Case{"json missing fields", 200, "{\"x\":1}"},
+                        Case{"wrong types", 200, "{\"session_ticket\":5,\"player_id\":\"p\"}"},
+                        Case{"html 502", 502, "<html>bad gateway</html>"}}) {
+    OddServer odd([&](const httplib::Request&, httplib::Response& res) {
+      res.status = c.status;
+      res.set_content(c.body, "text/html");
+    });
+    auto error = LoginError(odd.url(), std::chrono::seconds(2));
+    ASSERT_TRUE(error) << c.label;
+    EXPECT_EQ(error->http_status, c.status) << c.label;
+    EXPECT_EQ(error->error, "bad_response") << c.label;
+    EXPECT_EQ(error->Report().find("<html>"), std::string::npos) << c.label;
+  }
+}
+
+TEST(LeaderboardClientFaults, DestroyingTheClientDropsQueuedRequestsWithoutCallbacks) {
+  OddServer slow([](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    res.status = 503;
+    res.set_content(R"({"error":"unavailable","message":"later"})", "application/json");
+  });
+  MainThreadQueue queue;
+  int callbacks = 0;
+  {
+    auto client = CreateLeaderboardClient(slow.url(), queue, std::chrono::seconds(2));
+    for (int i = 0; i < 20; ++i)
+      client->LoginWithCustomId({"dev", true, false}, [&](const LeaderboardLoginResult&) { ++callbacks; },
+                                [&](const LeaderboardError&) { ++callbacks; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }  // waits for the one in progress, drops the other nineteen
+  queue.Drain();
+  EXPECT_LE(callbacks, 1);
+}
+
+TEST(LeaderboardClientFaults, TheServicesOwnRefusalKeepsItsStatusAndMessage) {
+  OddServer busy([](const httplib::Request&, httplib::Response& res) {
+    res.status = 503;
+    res.set_content(R"({"error":"unavailable","message":"the leaderboard database is unavailable"})",
+                    "application/json");
+  });
+  auto error = LoginError(busy.url(), std::chrono::seconds(2));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Report(),
+            "LoginWithCustomId failed: HTTP 503 (unavailable): the leaderboard database is unavailable");
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,206 @@
+#include "app/game_world.h"
+
+#include <unistd.h>
+
+#include "app/autopilot.h"
+#include "framework/animation/register_animation_components.h"
+#include "framework/audio/create_audio_backend.h"
+#include "framework/audio/register_audio_components.h"
+#include "framework/device/data_folder.h"
+#include "framework/device/system_language.h"
+#include "framework/graphics/register_graphics_components.h"
+#include "framework/input/register_input_components.h"
+#include "framework/physics/register_physics_components.h"
+#include "framework/services/house_ads_config.h"
+#include "framework/services/house_ads_texts.h"
+#include "framework/services/leaderboard_client_factory.h"
+#include "framework/ui/register_ui_components.h"
+#include "localisation/register_localisation.h"
+#include "match_core/register_match_core.h"
+#include "match_flow/register_ads.h"
+#include "match_flow/register_match_flow.h"
+#include "player/register_player.h"
+
+#ifndef KESTRUMBLE_AD_GAME_ID
+#define KESTRUMBLE_AD_GAME_ID "4816203"
+#endif
+#ifndef KESTRUMBLE_ASSETS_DIR
+#define KESTRUMBLE_ASSETS_DIR ""
+#endif
+
+namespace app {
+namespace {
+
+std::uint64_t SeedFrom(const Options& o) {
+  if (o.seedGiven) return o.seed;
+  return static_cast<std::uint64_t>(::getpid()) ^ static_cast<std::uint64_t>(time(nullptr)) * 0x9E3779B97F4A7C15ull;
+}
+
+fw::SystemLanguage LanguageFrom(const Options& o, fw::DebugLog& log) {
+  if (o.language) {
+    if (auto parsed = fw::ParseLanguage(*o.language)) return *parsed;
+    log.Write("unknown --language '" + *o.language + "'; using the system's");
+  }
+  return fw::LanguageFromEnvironment();
+}
+
+// The wording field of a language, as the labels' language table picks it.
+std::string WordingField(fw::SystemLanguage language) {
+  using L = fw::SystemLanguage;
+  switch (language) {
+    case L::Bulgarian: return "Bulgarian_";
+    case L::Czech: return "Czech_";
+    case L::Danish: return "Danish_";
+    case L::Dutch: return "Dutch_";
+    case L::Estonian: return "Estonian_";
+    case L::Finnish: return "Finnish_";
+    case L::French: return "French_";
+    case L::German: return "German_";
+    case L::Greek: return "Greek_";
+    case L::Hungarian: return "Hungarian_";
+    case L::Italian: return "Italian_";
+    case L::Japanese: return "Japanese_";
+    case L::Korean: return "Korean_";
+    case L::Latvian: return "Latvian_";
+    case L::Lithuanian: return "Lithuanian_";
+    case L::Norwegian: return "Norwegian_";
+    case L::Polish: return "Polish_";
+    case L::Portuguese: return "Portuguese_";
+    case L::Romanian: return "Romanian_";
+    case L::Russian: return "Russian_";
+    case L::Slovak: return "Slovak_";
+    case L::Slovenian: return "Slovenian_";
+    case L::Spanish: return "Spanish_";
+    case L::Swedish: return "Swedish_";
+    case L::Chinese:
+    case L::ChineseSimplified:
+    case L::ChineseTraditional: return "ChineseSimplified_";
+    default: return "English_";
+  }
+}
+
+}  // namespace
+
+std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& given) {
+  if (given) return *given;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    // build/<preset>/app/kestrumble -> <source>/assets
+    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+      if (std::filesystem::exists(dir / "assets" / "scenes", ec)) return dir / "assets";
+    }
+  }
+  if (std::string built = KESTRUMBLE_ASSETS_DIR; !built.empty()) return built;
+  return "assets";
+}
+
+GameWorld::GameWorld(const Options& options, bool headless)
+    : options_(options),
+      headless_(headless),
+      assetsDir_(FindAssetsDir(options.assetsDir)),
+      dataDir_(fw::DataFolder(options.dataDir)),
+      random_(SeedFrom(options)),
+      inputSystem_(input_),
+      animationLibrary_(assetsDir_, log_),
+      animations_(animationLibrary_),
+      enginePtr_(std::make_unique<fw::Engine>(log_)),
+      engine_(*enginePtr_) {
+  log_.SetEchoToStderr(true);
+  log_.OpenFile(dataDir_ / "debug.log");
+  prefs_ = std::make_unique<fw::PreferenceStore>(dataDir_ / "prefs.json", log_);
+  const fw::SystemLanguage language = LanguageFrom(options_, log_);
+  device_ = std::make_unique<fw::DeviceInfo>(language, fw::DeviceIdentifier(dataDir_), options_.offline);
+  audio_ = fw::CreateAudioBackend(headless_, log_);
+
+  const std::string endpoint =
+      options_.leaderboard == "embedded" ? "embedded:" + (dataDir_ / "leaderboard.sqlite").string() : options_.leaderboard;
+  leaderboard_ = fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
+
+  fw::RegisterAudioComponents(registry_);
+  fw::RegisterAnimationComponents(registry_);
+  fw::RegisterGraphicsComponents(registry_);
+  fw::RegisterUiComponents(registry_);
+  fw::RegisterInputComponents(registry_);
+  fw::RegisterPhysicsComponents(registry_);
+  RegisterMatchCore(registry_);
+  RegisterPlayer(registry_);
+  RegisterMatchFlow(registry_);
+  RegisterAds(registry_);
+  RegisterLocalisation(registry_);
+
+  loader_ = std::make_unique<fw::SceneLoader>(engine_, registry_, assetsDir_);
+  loader_->SetVariable("AD_GAME_ID", KESTRUMBLE_AD_GAME_ID);
+  loader_->AddScene("Menu", "menu.json");
+  loader_->AddScene("Juego", "juego.json");
+
+  std::string adError;
+  auto adConfig = fw::LoadHouseAdsConfig(assetsDir_ / "ads" / "placements.json", adError);
+  if (!adConfig) {
+    log_.Write(adError + "; the house ads have no placements");
+    adConfig = fw::HouseAdsConfig{};
+  }
+  ads_ = std::make_unique<fw::HouseAdsService>(engine_, std::move(*adConfig));
+  adOverlay_ = std::make_unique<fw::HouseAdsOverlay>(
+      *ads_, fw::HouseAdsTexts::Load(assetsDir_ / "wordings.json", WordingField(language), log_));
+
+  engine_.SetPrefs(prefs_.get());
+  engine_.SetDevice(device_.get());
+  engine_.SetRandom(&random_);
+  engine_.SetAudio(audio_.get());
+  engine_.SetPhysics(&physics_);
+  engine_.SetInput(&input_);
+  engine_.SetLeaderboard(leaderboard_.get());
+  engine_.SetAds(ads_.get());
+  engine_.SetSceneBuilder(loader_.get());
+  // Frame order: input first, then (after the ticks) animation, drawing, the ad overlay on top.
+  engine_.AddSystem(&inputSystem_);
+  engine_.AddSystem(&animations_);
+  engine_.AddSystem(adOverlay_.get());
+  engine_.AddSystem(&presenter_);
+  presenter_.SetAnimations(&animations_);
+}
+
+GameWorld::~GameWorld() {
+  // Tear the scene down while every service its behaviours call is still there.
+  enginePtr_.reset();
+  if (prefs_) prefs_->Flush();
+}
+
+void GameWorld::SetRenderer(fw::Renderer* renderer) { presenter_.SetRenderer(renderer); }
+
+bool GameWorld::Start(std::string& error) {
+  if (options_.inputScript) {
+    script_ = fw::InputScript::Load(*options_.inputScript, error);
+    if (!script_) return false;
+    script_->Bind(inputSystem_);
+    inputSystem_.AddSource(&*script_);
+  }
+  if (options_.bot) autopilot_ = std::make_unique<Autopilot>(options_.botSkill, options_.seed + 1);
+  if (!engine_.IsSceneRegistered(options_.scene)) {
+    error = "unknown scene '" + options_.scene + "' (the game has Menu and Juego)";
+    return false;
+  }
+  if (!engine_.LoadSceneNow(options_.scene)) {
+    error = "the scene '" + options_.scene + "' could not be loaded (see the log above)";
+    return false;
+  }
+  ApplyMuteSettings();
+  started_ = true;
+  return true;
+}
+
+void GameWorld::ApplyMuteSettings() {
+  audio_->SetGroupMuted(fw::AudioGroup::kMusic, prefs_->GetInt("kestrumble.muteMusic") != 0);
+  audio_->SetGroupMuted(fw::AudioGroup::kSounds, prefs_->GetInt("kestrumble.muteSounds") != 0);
+}
+
+void GameWorld::Frame(double realSeconds) {
+  if (autopilot_ && !engine_.suspended()) autopilot_->Update(engine_, input_);
+  adOverlay_->Advance(realSeconds);  // the video counts real time: it runs while the scene is suspended
+  engine_.SetSuspended(adOverlay_->covering() || windowSuspended_);
+  engine_.Frame(realSeconds);
+  audio_->Update(realSeconds);
+}
+
+}  // namespace app

@@ -1,0 +1,108 @@
+// Everything a run of the game needs, wired once: the platform services, the
+// engine, the scenes, the systems that take part in the frame. The windowed
+// game, the headless runner and the tests build the same world; only the
+// renderer, the sound device and where input comes from differ.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+#include "framework/animation/animation_library.h"
+#include "framework/animation/animation_system.h"
+#include "framework/audio/audio_backend.h"
+#include "framework/device/device_info.h"
+#include "framework/graphics/draw_list.h"
+#include "framework/graphics/renderer.h"
+#include "framework/graphics/scene_presenter.h"
+#include "framework/input/input_state.h"
+#include "framework/input/input_system.h"
+#include "framework/input/input_script.h"
+#include "framework/physics/box2d_world.h"
+#include "framework/runtime/debug_log.h"
+#include "framework/runtime/engine.h"
+#include "framework/runtime/random.h"
+#include "framework/scenes/component_registry.h"
+#include "framework/scenes/scene_loader.h"
+#include "framework/services/house_ads_overlay.h"
+#include "framework/services/house_ads_service.h"
+#include "framework/services/leaderboard_client.h"
+#include "framework/storage/preference_store.h"
+
+class Autopilot;
+
+namespace app {
+
+class GameWorld {
+ public:
+  /// Builds the services; nothing is loaded yet. `renderer` may be null (no drawing).
+  GameWorld(const Options& options, bool headless);
+  ~GameWorld();
+  GameWorld(const GameWorld&) = delete;
+  GameWorld& operator=(const GameWorld&) = delete;
+
+  /// Loads the first scene; false with a message when the run cannot start.
+  bool Start(std::string& error);
+  /// One frame of `realSeconds`: the autopilot and the ad video advance, then the engine's frame.
+  void Frame(double realSeconds);
+
+  /// Draws through this renderer from now on (the window or an offscreen one).
+  void SetRenderer(fw::Renderer* renderer);
+  /// An extra input source (the window's events).
+  void AddInputSource(fw::InputSource* source) { inputSystem_.AddSource(source); }
+
+  fw::Engine& engine() { return engine_; }
+  fw::DebugLog& log() { return log_; }
+  fw::InputState& input() { return input_; }
+  fw::InputSystem& inputSystem() { return inputSystem_; }
+  fw::PreferenceStore& prefs() { return *prefs_; }
+  fw::AudioBackend& audio() { return *audio_; }
+  fw::ScenePresenter& presenter() { return presenter_; }
+  fw::HouseAdsService& ads() { return *ads_; }
+  fw::HouseAdsOverlay& adOverlay() { return *adOverlay_; }
+  const std::filesystem::path& assetsDir() const { return assetsDir_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  /// The script finished and the autopilot, if any, has nothing left to do.
+  bool inputScriptFinished() const { return !script_ || script_->finished(); }
+  /// The window lost focus or was minimised: the scene stands still, as on a phone sent to the background.
+  void SetWindowSuspended(bool suspended) { windowSuspended_ = suspended; }
+
+ private:
+  void ApplyMuteSettings();
+
+  Options options_;
+  bool headless_;
+  std::filesystem::path assetsDir_;
+  std::filesystem::path dataDir_;
+  fw::DebugLog log_;
+  std::unique_ptr<fw::PreferenceStore> prefs_;
+  std::unique_ptr<fw::DeviceInfo> device_;
+  fw::Random random_;
+  std::unique_ptr<fw::AudioBackend> audio_;
+  fw::Box2DWorld physics_;
+  fw::InputState input_;
+  fw::InputSystem inputSystem_;
+  std::optional<fw::InputScript> script_;
+  std::unique_ptr<fw::LeaderboardClient> leaderboard_;
+  fw::ComponentRegistry registry_;
+  fw::AnimationLibrary animationLibrary_;
+  fw::AnimationSystem animations_;
+  fw::ScenePresenter presenter_;
+  // The engine comes after every service its behaviours may still call while it tears down.
+  std::unique_ptr<fw::Engine> enginePtr_;
+  fw::Engine& engine_;
+  std::unique_ptr<fw::HouseAdsService> ads_;
+  std::unique_ptr<fw::HouseAdsOverlay> adOverlay_;
+  std::unique_ptr<fw::SceneLoader> loader_;
+  std::unique_ptr<Autopilot> autopilot_;
+  bool started_ = false;
+  bool windowSuspended_ = false;
+};
+
+/// The folder holding scenes/, templates/, sprites/: --assets, else next to the
+/// executable's build tree, else the installed share folder.
+std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& given);
+
+}  // namespace app

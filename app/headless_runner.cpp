@@ -1,0 +1,74 @@
+#include <cstdio>
+#include <memory>
+
+#include "app/game_world.h"
+#include "app/runners.h"
+#include "app/trace_observer.h"
+#include "framework/graphics/sdl_renderer.h"
+
+namespace app {
+namespace {
+// Without --seconds or --frames a headless run plays ten minutes of game time,
+// longer than the whole difficulty ramp.
+constexpr double kDefaultSeconds = 600.0;
+// A run paused by its script must still end: real frames are bounded too.
+constexpr double kPausedFramesFactor = 4.0;
+}  // namespace
+
+int RunHeadless(const Options& options) {
+  // Declared before the world, so the world's teardown can still report to it.
+  std::unique_ptr<TraceObserver> trace;
+  GameWorld world(options, true);
+  if (options.trace) {
+    trace = std::make_unique<TraceObserver>(options.trace->string(), options.snapshotEvery);
+    if (!trace->ok()) {
+      std::fprintf(stderr, "kestrumble: cannot write the trace file %s\n", options.trace->c_str());
+      return 2;
+    }
+    world.engine().AddObserver(trace.get());
+    TraceObserver* t = trace.get();
+    world.log().AddObserver([t](std::string_view line) { t->OnLog(line); });
+  }
+  std::unique_ptr<fw::SdlRenderer> offscreen;
+  if (options.screenshot) {
+    fw::SdlRendererConfig config;
+    config.assetsDir = world.assetsDir();
+    config.offscreen = true;
+    config.log = &world.log();
+    std::string error;
+    offscreen = fw::SdlRenderer::Create(config, &error);
+    if (!offscreen) {
+      std::fprintf(stderr, "kestrumble: cannot render offscreen for the screenshot: %s\n", error.c_str());
+      return 1;
+    }
+    world.SetRenderer(offscreen.get());
+    world.presenter().RequestScreenshot(*options.screenshot, *options.screenshotAt);
+  }
+  std::string error;
+  if (!world.Start(error)) {
+    std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
+    return 2;
+  }
+  double seconds = options.seconds.value_or(kDefaultSeconds);
+  if (options.screenshotAt && !options.seconds && !options.frames) seconds = *options.screenshotAt + 2 * options.dt;
+  const std::uint64_t frameLimit =
+      options.frames ? *options.frames : static_cast<std::uint64_t>(kPausedFramesFactor * seconds / options.dt) + 1;
+  double played = 0.0;
+  for (std::uint64_t frame = 0; frame < frameLimit; ++frame) {
+    if (!options.frames && played + 1e-9 >= seconds) break;
+    world.Frame(options.dt);
+    played += world.engine().clock().scaledDeltaPrecise();
+    if (world.engine().quitRequested()) break;
+  }
+  if (trace) {
+    world.engine().RemoveObserver(trace.get());
+    trace->Flush();
+  }
+  if (options.screenshot && world.presenter().screenshotState() != fw::ScenePresenter::ScreenshotState::Saved) {
+    std::fprintf(stderr, "kestrumble: the screenshot at %.3f s was not taken\n", *options.screenshotAt);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace app

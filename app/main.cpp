@@ -1,0 +1,27 @@
+// Kestrumble: the game in a window, or headless for tests, benchmarks and tools.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/runners.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = app::ParseOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(app::Usage().c_str(), stdout);
+    return 0;
+  }
+  try {
+    return options->headless ? app::RunHeadless(*options) : app::RunWindow(*options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kestrumble: %s\n", e.what());
+    return 1;
+  }
+}

@@ -155,21 +155,19 @@ void PreferenceStore::WriterLoop() {
     lock.unlock();
 
     const std::error_code ec = save_(file_, EncodePreferences(snapshot));
+    // Only this thread changes saveFailing_, so it may be read without the lock.
     std::string report;
-    lock.lock();
     if (ec && !saveFailing_) {
-      saveFailing_ = true;
       report = "preferences: cannot save " + file_.string() + " (" + ec.message() +
                "); the game goes on from memory and keeps trying";
     } else if (!ec && saveFailing_) {
-      saveFailing_ = false;
       report = "preferences: saving " + file_.string() + " works again";
     }
-    if (!report.empty()) {
-      lock.unlock();  // the log's observers must never wait on this store's lock
-      log_.Write(report);
-      lock.lock();
-    }
+    // The report goes out before the new state shows, so whoever sees the
+    // state change (Flush returning, SavingWorks) also finds the line.
+    if (!report.empty()) log_.Write(report);
+    lock.lock();
+    saveFailing_ = static_cast<bool>(ec);
     attempted_ = version;  // only now, so Flush returns after the report is out
     written_.notify_all();
   }

@@ -65,7 +65,8 @@ TEST(SystemLanguage, EnvironmentOrderFirstSetAndNonEmptyWins) {
       {{{"LANG", "it_IT"}, {"LANGUAGE", ":"}}, SystemLanguage::Italian},
       {{{"LANG", "C"}}, SystemLanguage::Unknown},
   };
-  for (const auto& [env, expected] : cases) {
+  for (const auto& [vars, expected] : cases) {
+    const Env& env = vars;  // a structured binding cannot be captured before C++20's clang 16
     const auto getenv = [&env](const char* name) -> const char* {
       const auto it = env.find(name);
       return it == env.end() ? nullptr : it->second.c_str();

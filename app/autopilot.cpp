@@ -24,6 +24,7 @@ constexpr float kRestY = -0.2f;
 constexpr float kBucketReach = 0.07f;
 constexpr float kBodyReach = 0.09f;
 constexpr float kPickupReach = 0.08f;
+constexpr float kMiddleMargin = 0.02f;
 
 /// Seconds until an object at height y, rising at vy, under acceleration a
 /// (negative: falling) reaches `line`; infinity if it never does.
@@ -97,10 +98,12 @@ float Autopilot::BucketTarget(const movimientoPlayer& player, float x, float cur
   const float right = offsetOf(player.Esp_A, 0.085f);
   const float left = offsetOf(player.Esp_B, -0.085f);
   if (player.Esp_C && player.Esp_C->activeInScene()) options.push_back({x - offsetOf(player.Esp_C, 0.0f), true});
+  // Near the middle it stands a little off x = 0, so a wobble of the
+  // steering cannot swap the buckets under a falling dropping.
   const float r = x - right;
-  options.push_back({std::max(r, 0.0f), r >= 0.0f || right - x <= kBucketReach});
+  options.push_back({std::max(r, kMiddleMargin), r >= kMiddleMargin || right + kMiddleMargin - x <= kBucketReach});
   const float l = x - left;
-  options.push_back({std::min(l, -0.001f), l < 0.0f || x - left <= kBucketReach});
+  options.push_back({std::min(l, -kMiddleMargin), l <= -kMiddleMargin || x - (left - kMiddleMargin) <= kBucketReach});
 
   // Standing under a bucket must not put the body under another dropping
   // that lands first.

@@ -1,9 +1,11 @@
 #include "framework/services/house_ads_overlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "framework/graphics/draw_list.h"
+#include "framework/graphics/utf8.h"
 #include "framework/services/house_ads_service.h"
 
 namespace fw {
@@ -11,6 +13,23 @@ namespace {
 constexpr Color kButtonText{40, 26, 12, 255};
 constexpr Color kShade{0, 0, 0, 140};
 constexpr Color kProgress{255, 206, 84, 255};
+constexpr Color kInk{59, 42, 74, 255};  // the outline colour of the game's art
+
+// A pixel size at which `text` fits in `width`, from a coarse advance per
+// character (CJK and Hangul about one em, the rest about half), so long
+// wordings shrink instead of spilling out of the banner.
+float FitPixelSize(std::string_view text, float width, float maxSize, float minSize) {
+  float ems = 0.0f;
+  std::size_t pos = 0;
+  char32_t cp = 0;
+  while (pos < text.size()) {
+    DecodeUtf8(text, pos, cp);
+    const ScriptClass script = ClassifyScript(cp);
+    ems += script == ScriptClass::Cjk || script == ScriptClass::Hangul ? 1.0f : 0.55f;
+  }
+  if (ems <= 0.0f) return maxSize;
+  return std::clamp(width / ems, minSize, maxSize);
+}
 
 // The promotion: the enemy sweeping over the top, droppings falling from
 // where it was, the player's bucket following below. Everything derives from
@@ -107,12 +126,14 @@ void HouseAdsOverlay::DrawBanner(DrawList& list) const {
   back.layer = kBannerLayer;
   back.space = Space::Screen;
   list.Add(back);
+  // The art has a white strip from 52 to 222 px (the bucket sits right of it).
+  const float strip = 168.0f * r.width / kBannerWidth;
   TextDraw text;
   text.text = texts_.banner;
-  text.x = r.x;
+  text.x = r.x - 23.0f * r.width / kBannerWidth;
   text.y = r.y;
-  text.pixelSize = 18.0f;
-  text.wrapWidth = r.width - 20.0f;
+  text.pixelSize = FitPixelSize(texts_.banner, strip, 15.0f, 8.0f);
+  text.color = kInk;
   text.layer = kBannerLayer + 1;
   list.Add(text);
 }
@@ -149,7 +170,10 @@ void HouseAdsOverlay::DrawVideo(DrawList& list) const {
   };
 
   sprite("house_ad_background.svg", kCanvasWidth / 2, kCanvasHeight / 2, kCanvasWidth, kCanvasHeight, 0);
-  sprite("title_logo.svg", 640.0f, 330.0f, 520.0f, 180.0f, 1, 1.0f + 0.04f * static_cast<float>(std::sin(t * 4.0)));
+  const float pulse = 1.0f + 0.04f * static_cast<float>(std::sin(t * 4.0));
+  sprite("title_logo.svg", 640.0f, 330.0f, 520.0f, 180.0f, 1, pulse);
+  label("Kestrumble", 640.0f, 318.0f, 58.0f * pulse, HAlign::Center, Color::White(), 2);
+  label(texts_.banner, 640.0f, 470.0f, FitPixelSize(texts_.banner, 520.0f, 34.0f, 16.0f), HAlign::Center, kInk, 2);
 
   const float enemyX = EnemyX(t);
   const bool goingLeft = std::cos(t * 1.3) < 0.0;  // faces the way it sweeps

@@ -16,8 +16,12 @@ std::string NumberPlaceholders(const std::string& sql) {
   std::string out;
   int n = 0;
   for (char c : sql) {
-    if (c == '?') out += "$" + std::to_string(++n);
-    else out += c;
+    if (c == '?') {
+      out += '$';
+      out += std::to_string(++n);
+    } else {
+      out += c;
+    }
   }
   return out;
 }

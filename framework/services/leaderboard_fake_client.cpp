@@ -17,34 +17,48 @@ const char* OperationName(FakeLeaderboardClient::Operation operation) {
 void FakeLeaderboardClient::LoginWithCustomId(const LeaderboardLoginRequest& request,
                                               LeaderboardCallback<LeaderboardLoginResult> on_success,
                                               LeaderboardErrorCallback on_error) {
-  PendingCall p{{Operation::kLogin, request, {}, {}, {}}, std::move(on_success), {}, {}, {}, std::move(on_error)};
-  calls_.push_back(p.call);
-  pending_.push_back(std::move(p));
+  PendingCall p;
+  p.call.operation = Operation::kLogin;
+  p.call.login = request;
+  p.on_login = std::move(on_success);
+  p.on_error = std::move(on_error);
+  Add(std::move(p));
 }
 
 void FakeLeaderboardClient::UpdateDisplayName(const std::string& display_name,
                                               LeaderboardCallback<LeaderboardDisplayNameResult> on_success,
                                               LeaderboardErrorCallback on_error) {
-  PendingCall p{{Operation::kUpdateDisplayName, {}, display_name, {}, {}}, {}, std::move(on_success), {}, {},
-                std::move(on_error)};
-  calls_.push_back(p.call);
-  pending_.push_back(std::move(p));
+  PendingCall p;
+  p.call.operation = Operation::kUpdateDisplayName;
+  p.call.display_name = display_name;
+  p.on_display_name = std::move(on_success);
+  p.on_error = std::move(on_error);
+  Add(std::move(p));
 }
 
 void FakeLeaderboardClient::UpdateStatistics(const std::vector<StatisticUpdate>& statistics,
                                              LeaderboardCallback<LeaderboardStatisticsResult> on_success,
                                              LeaderboardErrorCallback on_error) {
-  PendingCall p{{Operation::kUpdateStatistics, {}, {}, statistics, {}}, {}, {}, std::move(on_success), {},
-                std::move(on_error)};
-  calls_.push_back(p.call);
-  pending_.push_back(std::move(p));
+  PendingCall p;
+  p.call.operation = Operation::kUpdateStatistics;
+  p.call.statistics = statistics;
+  p.on_statistics = std::move(on_success);
+  p.on_error = std::move(on_error);
+  Add(std::move(p));
 }
 
 void FakeLeaderboardClient::GetLeaderboard(const LeaderboardRequest& request,
                                            LeaderboardCallback<LeaderboardResult> on_success,
                                            LeaderboardErrorCallback on_error) {
-  PendingCall p{{Operation::kGetLeaderboard, {}, {}, {}, request}, {}, {}, {}, std::move(on_success),
-                std::move(on_error)};
+  PendingCall p;
+  p.call.operation = Operation::kGetLeaderboard;
+  p.call.leaderboard = request;
+  p.on_leaderboard = std::move(on_success);
+  p.on_error = std::move(on_error);
+  Add(std::move(p));
+}
+
+void FakeLeaderboardClient::Add(PendingCall p) {
   calls_.push_back(p.call);
   pending_.push_back(std::move(p));
 }

@@ -20,7 +20,7 @@ class FakeLeaderboardClient : public LeaderboardClient {
 
   /// One call as the game made it.
   struct Call {
-    Operation operation;
+    Operation operation = Operation::kLogin;
     LeaderboardLoginRequest login;              // kLogin
     std::string display_name;                   // kUpdateDisplayName
     std::vector<StatisticUpdate> statistics;    // kUpdateStatistics
@@ -64,6 +64,7 @@ class FakeLeaderboardClient : public LeaderboardClient {
     LeaderboardCallback<LeaderboardResult> on_leaderboard;
     LeaderboardErrorCallback on_error;
   };
+  void Add(PendingCall p);
   std::optional<PendingCall> TakeOldest(Operation operation);
 
   MainThreadQueue& main_thread_;

@@ -1,7 +1,11 @@
 // The HTTP client when the service is down, slow or not a leaderboard
 // service at all: every request ends in its error callback, in bounded time.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -48,16 +52,23 @@ std::optional<LeaderboardError> LoginError(const std::string& url, std::chrono::
 }
 
 TEST(LeaderboardClientFaults, NoServerListening) {
-  int port = 0;
-  {
-    httplib::Server probe;  // a port that was free a moment ago and is closed now
-    port = probe.bind_to_any_port("127.0.0.1");
-  }
+  // A port that was free a moment ago and has nobody listening now.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  const int port = ntohs(addr.sin_port);
+  ::close(fd);
+  const auto start = std::chrono::steady_clock::now();
   auto error = LoginError("http://127.0.0.1:" + std::to_string(port), std::chrono::seconds(2));
   ASSERT_TRUE(error);
   EXPECT_EQ(error->http_status, 0);
   EXPECT_EQ(error->error, "network");
   EXPECT_NE(error->Report().find("no answer from the leaderboard service"), std::string::npos) << error->Report();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "a refused connection is no timeout";
 }
 
 TEST(LeaderboardClientFaults, AServerSlowerThanTheTimeout) {

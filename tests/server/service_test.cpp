@@ -127,7 +127,7 @@ TEST_P(ServiceTest, CachedTopFollowsSubmissionsAndNames) {
 
 TEST_P(ServiceTest, CachedTopFollowsASubmissionThatEntersAFullBoard) {
   std::vector<std::string> players;
-  for (int i = 0; i < 12; ++i) players.push_back(NewPlayer("p" + std::to_string(i)));
+  for (int i = 0; i < 12; ++i) players.push_back(NewPlayer(testing::Numbered("p", i)));
   for (int i = 0; i < 12; ++i) Submit(players[i], 100 + i);
   EXPECT_EQ(Top(3)[0].value, 111);
   const auto newcomer = NewPlayer("new");
@@ -139,7 +139,7 @@ TEST_P(ServiceTest, CachedTopFollowsASubmissionThatEntersAFullBoard) {
 TEST_P(ServiceTest, ConcurrentSubmissionsOfDistinctPlayersAreAllStored) {
   constexpr int kPlayers = 200;
   std::vector<std::string> players;
-  for (int i = 0; i < kPlayers; ++i) players.push_back(NewPlayer("c" + std::to_string(i)));
+  for (int i = 0; i < kPlayers; ++i) players.push_back(NewPlayer(testing::Numbered("c", i)));
   std::vector<std::thread> threads;
   for (int t = 0; t < 20; ++t)
     threads.emplace_back([&, t] {

@@ -97,7 +97,7 @@ TEST_P(StoreTest, ConcurrentInsertsWithOneHashMakeOneAccount) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&, i] {
-      if (store_->InsertPlayer("p" + std::to_string(i), "same", i)) ++created;
+      if (store_->InsertPlayer(testing::Numbered("p", i), "same", i)) ++created;
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(created.load(), 1);

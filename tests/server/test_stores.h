@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,14 @@ inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
     case Backend::kPostgres: return "Postgres";
   }
   return "Unknown";
+}
+
+/// "p7" and the like. Built with snprintf: GCC 12 at -O3 warns falsely
+/// (-Wrestrict) about a short literal plus std::to_string.
+inline std::string Numbered(const char* prefix, int i) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s%d", prefix, i);
+  return buf;
 }
 
 /// A connection URL whose tables live in a schema of this test process

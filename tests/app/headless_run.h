@@ -1,0 +1,63 @@
+// Runs the game's executable headless and reads its trace: the contract that
+// tests, benchmarks and tools rely on.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace app::testing {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;                 // stdout and stderr
+  std::vector<nlohmann::json> trace;  // one entry per line
+  std::vector<nlohmann::json> Events(const std::string& ev) const {
+    std::vector<nlohmann::json> out;
+    for (auto& line : trace)
+      if (line.value("ev", "") == ev) out.push_back(line);
+    return out;
+  }
+};
+
+inline std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+/// Runs `kestrumble --headless` with the arguments, a fresh data folder and a trace.
+inline RunResult RunHeadless(const std::vector<std::string>& args, const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("kestrumble-test-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path trace = dir / "trace.jsonl";
+  std::string command = Quote(KESTRUMBLE_BINARY_DIR "/app/kestrumble") + " --headless --data-dir " +
+                        Quote((dir / "data").string()) + " --trace " + Quote(trace.string());
+  for (auto& a : args) command += " " + Quote(a);
+  command += " 2>&1";
+  RunResult result;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) result.trace.push_back(nlohmann::json::parse(line));
+  }
+  in.close();
+  std::filesystem::remove_all(dir);
+  return result;
+}
+
+}  // namespace app::testing

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <numbers>
-
 #include <nlohmann/json.hpp>
+#include <numbers>
 
 #include "framework/animation/hex_color.h"
 
@@ -131,10 +130,14 @@ struct Parser {
 
 float ApplyEase(AnimationTween::Ease ease, float u) {
   switch (ease) {
-    case AnimationTween::Ease::Linear: return u;
-    case AnimationTween::Ease::Sine: return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * u);
-    case AnimationTween::Ease::In: return u * u;
-    case AnimationTween::Ease::Out: return 1.0f - (1.0f - u) * (1.0f - u);
+    case AnimationTween::Ease::Linear:
+      return u;
+    case AnimationTween::Ease::Sine:
+      return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * u);
+    case AnimationTween::Ease::In:
+      return u * u;
+    case AnimationTween::Ease::Out:
+      return 1.0f - (1.0f - u) * (1.0f - u);
   }
   return u;
 }
@@ -211,11 +214,12 @@ std::unique_ptr<AnimationController> AnimationController::Parse(const nlohmann::
     }
     return true;
   };
-  const bool flagsOk = rules("flags", "flag", [&](const json& r, const std::string& where, std::string name, int state) {
-    if (!p.OnlyKeys(r, where, {"flag", "state"})) return false;
-    table->flags_.push_back({std::move(name), state});
-    return true;
-  });
+  const bool flagsOk =
+      rules("flags", "flag", [&](const json& r, const std::string& where, std::string name, int state) {
+        if (!p.OnlyKeys(r, where, {"flag", "state"})) return false;
+        table->flags_.push_back({std::move(name), state});
+        return true;
+      });
   if (!flagsOk) return nullptr;
   const bool triggersOk =
       rules("triggers", "trigger", [&](const json& r, const std::string& where, std::string name, int state) {

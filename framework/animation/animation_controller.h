@@ -15,11 +15,10 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "framework/animation/animation_effect.h"
 
@@ -35,8 +34,8 @@ struct AnimationTween {
   Ease ease = Ease::Linear;
   float from[2] = {0.0f, 0.0f};  ///< alpha uses [0] only
   float to[2] = {0.0f, 0.0f};
-  float duration = 1.0f;         ///< seconds of one pass, > 0
-  int count = 0;                 ///< passes (pingpong: there-and-back cycles); 0 forever
+  float duration = 1.0f;  ///< seconds of one pass, > 0
+  int count = 0;          ///< passes (pingpong: there-and-back cycles); 0 forever
 
   /// Eased progress 0..1 at `seconds` into the state; holds its end once the passes are over.
   float Progress(float seconds) const;

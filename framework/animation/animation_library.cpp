@@ -7,8 +7,8 @@
 
 namespace fw {
 
-AnimationLibrary::AnimationLibrary(std::filesystem::path assetsDir, DebugLog& log)
-    : dir_(std::move(assetsDir) / "animation"), log_(log) {}
+AnimationLibrary::AnimationLibrary(const std::filesystem::path& assetsDir, DebugLog& log)
+    : dir_(assetsDir / "animation"), log_(log) {}
 
 bool AnimationLibrary::IsValidName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;

@@ -18,7 +18,7 @@ class DebugLog;
 
 class AnimationLibrary {
  public:
-  AnimationLibrary(std::filesystem::path assetsDir, DebugLog& log);
+  AnimationLibrary(const std::filesystem::path& assetsDir, DebugLog& log);
 
   /// The named controller, read on first use. Null for an empty name (no
   /// controller wanted), and null with one log line per name for a missing or

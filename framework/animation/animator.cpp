@@ -10,7 +10,9 @@ namespace {
 constexpr float kTimeSlack = 1e-4f;
 }  // namespace
 
-void Animator::Describe(FieldVisitor& f) { f.Field("controller", controller_); }
+void Animator::Describe(FieldVisitor& f) {
+  f.Field("controller", controller_);
+}
 
 void Animator::SetBool(std::string_view name, bool value) {
   auto it = flags_.find(name);

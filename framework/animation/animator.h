@@ -62,10 +62,10 @@ class Animator : public Component {
   std::map<std::string, int, std::less<>> firedTriggers_;
 
   const AnimationController* table_ = nullptr;
-  bool resolved_ = false;   // table_ looked up for controller_
-  bool started_ = false;    // state_ entered since the table was set or the object shown
+  bool resolved_ = false;  // table_ looked up for controller_
+  bool started_ = false;   // state_ entered since the table was set or the object shown
   int state_ = -1;
-  int oneShot_ = -1;        // state of the trigger rule playing, or -1
+  int oneShot_ = -1;  // state of the trigger rule playing, or -1
   float oneShotLeft_ = 0.0f;
   float stateTime_ = 0.0f;
   AnimationEffect effect_;

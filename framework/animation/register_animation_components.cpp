@@ -3,5 +3,7 @@
 #include "framework/animation/animator.h"
 
 namespace fw {
-void RegisterAnimationComponents(ComponentRegistry& registry) { registry.Register<Animator>(); }
+void RegisterAnimationComponents(ComponentRegistry& registry) {
+  registry.Register<Animator>();
+}
 }  // namespace fw

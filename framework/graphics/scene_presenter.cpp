@@ -24,13 +24,13 @@ const AnimationEffect kPlainEffect{};
 // Animation offsets are world units, y up; the canvas is pixels, y down.
 constexpr float kCanvasPerWorld = Viewport::kCanvasWidth / (2.0f * Viewport::kFieldHalfWidth);
 
-constexpr Color kInk{0x3b, 0x2a, 0x4a, 0xff};          // the art's outline colour
+constexpr Color kInk{0x3b, 0x2a, 0x4a, 0xff};  // the art's outline colour
 constexpr Color kPlaceholderInk{0x3b, 0x2a, 0x4a, 0x80};
 constexpr Color kPressedTint{0xc8, 0xc8, 0xc8, 0xff};  // for buttons without a pressed image
 constexpr Color kDisabledTint{0x9a, 0x9a, 0x9a, 0xb4};
-constexpr float kFieldPadding = 18.0f;                 // canvas pixels inside the input box
-constexpr double kCaretPeriod = 1.0;                   // seconds: half shown, half hidden
-constexpr double kScreenshotSlack = 1e-4;              // float frame times do not add up exactly
+constexpr float kFieldPadding = 18.0f;     // canvas pixels inside the input box
+constexpr double kCaretPeriod = 1.0;       // seconds: half shown, half hidden
+constexpr double kScreenshotSlack = 1e-4;  // float frame times do not add up exactly
 
 HAlign AlignOf(std::string_view align) {
   if (align == "left") return HAlign::Left;

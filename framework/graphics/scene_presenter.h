@@ -93,9 +93,9 @@ class ScenePresenter final : public EngineSystem {
   TextWidth measure_;
   std::vector<std::function<bool(const Component&, DrawList&)>> drawers_;
   DrawList list_;
-  std::string scratch_;  // the input field's shown text; keeps its capacity
+  std::string scratch_;                            // the input field's shown text; keeps its capacity
   std::set<std::string, std::less<>> badColours_;  // reported once each
-  Engine* engine_ = nullptr;  // during Build only, for the log
+  Engine* engine_ = nullptr;                       // during Build only, for the log
   double runningTime_ = 0.0;
   std::filesystem::path screenshotFile_;
   double screenshotAt_ = 0.0;

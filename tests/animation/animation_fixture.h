@@ -19,7 +19,9 @@
 
 namespace fw::testing {
 
-inline std::filesystem::path RealAssets() { return std::filesystem::path(KESTRUMBLE_SOURCE_DIR) / "assets"; }
+inline std::filesystem::path RealAssets() {
+  return std::filesystem::path(KESTRUMBLE_SOURCE_DIR) / "assets";
+}
 
 class AnimationWorld {
  public:
@@ -38,8 +40,8 @@ class AnimationWorld {
   void Load(const std::string& objectsJson) {
     std::vector<std::unique_ptr<GameObject>> roots;
     std::string error;
-    ASSERT_TRUE(loader.BuildSceneFromText(R"({"scene": "t", "objects": )" + objectsJson + "}", "test.json", roots,
-                                          error))
+    ASSERT_TRUE(
+        loader.BuildSceneFromText(R"({"scene": "t", "objects": )" + objectsJson + "}", "test.json", roots, error))
         << error;
     for (auto& r : roots) engine.AddRoot(std::move(r));
   }

@@ -2,8 +2,8 @@
 // state for a while, the frame time drives it all and a pause freezes it.
 #include <gtest/gtest.h>
 
-#include "framework/animation/animation_controller.h"
 #include "animation_fixture.h"
+#include "framework/animation/animation_controller.h"
 
 namespace fw {
 namespace {

@@ -2,8 +2,8 @@
 // and the library that reads each table once and survives bad ones.
 #include <gtest/gtest.h>
 
-#include "framework/animation/animation_controller.h"
 #include "animation_fixture.h"
+#include "framework/animation/animation_controller.h"
 
 namespace fw {
 namespace {
@@ -16,8 +16,9 @@ struct BadTable {
   const char* text;
   const char* message;  // a part of the error that names the fault
 };
-void PrintTo(const BadTable& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const BadTable& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class RefusedTable : public ::testing::TestWithParam<BadTable> {};
 
@@ -29,30 +30,35 @@ TEST_P(RefusedTable, IsRefusedWithAMessageNamingTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, RefusedTable,
-    ::testing::Values(
-        BadTable{"NotJson", R"({"initial": "a", "states": {"a": {}})", "not valid JSON"},
-        BadTable{"NoStates", R"({"initial": "a", "states": {}})", "needs \"states\""},
-        BadTable{"NoInitial", R"({"states": {"a": {}}})", "needs \"initial\""},
-        BadTable{"UnknownInitial", R"({"initial": "b", "states": {"a": {}}})", "no state named \"b\""},
-        BadTable{"TypoInState", R"({"initial": "a", "states": {"a": {"imgae": "x.svg"}}})",
-                 "state \"a\": unknown key \"imgae\""},
-        BadTable{"BadTint", R"({"initial": "a", "states": {"a": {"tint": "red"}}})", "\"tint\" must be"},
-        BadTable{"ScaleNotAPair", R"({"initial": "a", "states": {"a": {"scale": 2}}})", "\"scale\" must be two numbers"},
-        BadTable{"ZeroTween", R"({"initial": "a", "states": {"a": {"tween":
-                    {"property": "scale", "to": [2, 2], "duration": 0}}}})", "\"duration\" must be above 0"},
-        BadTable{"UnknownProperty", R"({"initial": "a", "states": {"a": {"tween":
-                    {"property": "spin", "to": [1, 1], "duration": 1}}}})", "\"property\" must be one of"},
-        BadTable{"AlphaPair", R"({"initial": "a", "states": {"a": {"tween":
-                    {"property": "alpha", "to": [1, 1], "duration": 1}}}})", "\"to\" must be a number"},
-        BadTable{"FlagToNowhere", R"({"initial": "a", "states": {"a": {}}, "flags": [{"flag": "f", "state": "z"}]})",
-                 "flags rule 1: no state named \"z\""},
-        BadTable{"TriggerWithoutDuration",
-                 R"({"initial": "a", "states": {"a": {}}, "triggers": [{"trigger": "t", "state": "a"}]})",
-                 "triggers rule 1: needs \"duration\""},
-        BadTable{"NegativeTrigger", R"({"initial": "a", "states": {"a": {}},
-                    "triggers": [{"trigger": "t", "state": "a", "duration": -1}]})", "\"duration\" must be above 0"},
-        BadTable{"RuleWithoutName", R"({"initial": "a", "states": {"a": {}}, "flags": [{"state": "a"}]})",
-                 "needs \"flag\""}),
+    ::testing::Values(BadTable{"NotJson", R"({"initial": "a", "states": {"a": {}})", "not valid JSON"},
+                      BadTable{"NoStates", R"({"initial": "a", "states": {}})", "needs \"states\""},
+                      BadTable{"NoInitial", R"({"states": {"a": {}}})", "needs \"initial\""},
+                      BadTable{"UnknownInitial", R"({"initial": "b", "states": {"a": {}}})", "no state named \"b\""},
+                      BadTable{"TypoInState", R"({"initial": "a", "states": {"a": {"imgae": "x.svg"}}})",
+                               "state \"a\": unknown key \"imgae\""},
+                      BadTable{"BadTint", R"({"initial": "a", "states": {"a": {"tint": "red"}}})", "\"tint\" must be"},
+                      BadTable{"ScaleNotAPair", R"({"initial": "a", "states": {"a": {"scale": 2}}})",
+                               "\"scale\" must be two numbers"},
+                      BadTable{"ZeroTween", R"({"initial": "a", "states": {"a": {"tween":
+                    {"property": "scale", "to": [2, 2], "duration": 0}}}})",
+                               "\"duration\" must be above 0"},
+                      BadTable{"UnknownProperty", R"({"initial": "a", "states": {"a": {"tween":
+                    {"property": "spin", "to": [1, 1], "duration": 1}}}})",
+                               "\"property\" must be one of"},
+                      BadTable{"AlphaPair", R"({"initial": "a", "states": {"a": {"tween":
+                    {"property": "alpha", "to": [1, 1], "duration": 1}}}})",
+                               "\"to\" must be a number"},
+                      BadTable{"FlagToNowhere",
+                               R"({"initial": "a", "states": {"a": {}}, "flags": [{"flag": "f", "state": "z"}]})",
+                               "flags rule 1: no state named \"z\""},
+                      BadTable{"TriggerWithoutDuration",
+                               R"({"initial": "a", "states": {"a": {}}, "triggers": [{"trigger": "t", "state": "a"}]})",
+                               "triggers rule 1: needs \"duration\""},
+                      BadTable{"NegativeTrigger", R"({"initial": "a", "states": {"a": {}},
+                    "triggers": [{"trigger": "t", "state": "a", "duration": -1}]})",
+                               "\"duration\" must be above 0"},
+                      BadTable{"RuleWithoutName", R"({"initial": "a", "states": {"a": {}}, "flags": [{"state": "a"}]})",
+                               "needs \"flag\""}),
     [](const auto& info) { return std::string(info.param.what); });
 
 struct TweenCase {
@@ -61,8 +67,9 @@ struct TweenCase {
   float seconds;
   float progress;
 };
-void PrintTo(const TweenCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const TweenCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class TweenTiming : public ::testing::TestWithParam<TweenCase> {};
 

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
-#include "framework/animation/animation_controller.h"
 #include "animation_fixture.h"
+#include "framework/animation/animation_controller.h"
 
 namespace fw {
 namespace {
@@ -23,8 +22,9 @@ struct ShowCase {
   const char* image;                   // "" for the sprite's own image
   bool tinted;
 };
-void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const ShowCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class GameController : public ::testing::TestWithParam<ShowCase> {};
 
@@ -48,41 +48,63 @@ void Flags(Animator& a, std::initializer_list<const char*> names) {
 
 INSTANTIATE_TEST_SUITE_P(
     Assets, GameController,
-    ::testing::Values(
-        ShowCase{"EnemyIdle", "enemy", [](Animator&) {}, 5, "enemy.svg", false},
-        ShowCase{"EnemyDrops", "enemy", [](Animator& a) { a.SetBool("echarCaca", true); }, 5, "enemy_drop.svg", false},
-        ShowCase{"EnemyDropEnds", "enemy",
-                 [](Animator& a) {
-                   a.SetBool("echarCaca", true);
-                   a.SetBool("echarCaca", false);
-                 },
-                 5, "enemy.svg", false},
-        ShowCase{"BucketIdle", "bucket", [](Animator&) {}, 5, "", false},
-        ShowCase{"BucketCatches", "bucket", [](Animator& a) { a.SetBool("recogerPuntos", true); }, 30,
-                 "bucket_catch.svg", false},
-        ShowCase{"GoldBucketGlows", "bucket_gold", [](Animator& a) { a.SetBool("recogerPuntos", true); }, 3, "", true},
-        ShowCase{"PlayerIdle", "player", [](Animator&) {}, 5, "", false},
-        ShowCase{"PlayerHurt", "player", [](Animator& a) { a.SetTrigger("damage"); }, 19, "player_hurt.svg", true},
-        ShowCase{"PlayerHurtEnds", "player", [](Animator& a) { a.SetTrigger("damage"); }, 21, "", false},
-        ShowCase{"PlayerHappy", "player", [](Animator& a) { a.SetTrigger("darVida"); }, 24, "player_happy.svg", true},
-        ShowCase{"PlayerHappyEnds", "player", [](Animator& a) { a.SetTrigger("darVida"); }, 26, "", false},
-        ShowCase{"GreenFull", "energy_green", [](Animator&) {}, 1, "energy_green_100.svg", false},
-        ShowCase{"Green75", "energy_green", [](Animator& a) { Flags(a, {"_75"}); }, 1, "energy_green_75.svg", false},
-        ShowCase{"Green50", "energy_green", [](Animator& a) { Flags(a, {"_75", "_50"}); }, 1, "energy_green_50.svg",
-                 false},
-        // Flags are never cleared: the lowest step set wins, whatever came first.
-        ShowCase{"Green25", "energy_green", [](Animator& a) { Flags(a, {"_25", "_75", "_50"}); }, 1,
-                 "energy_green_25.svg", false},
-        ShowCase{"Green0", "energy_green", [](Animator& a) { Flags(a, {"_75", "_50", "_25", "_0"}); }, 1,
-                 "energy_green_0.svg", false},
-        ShowCase{"YellowFull", "energy_yellow", [](Animator&) {}, 1, "energy_yellow_100.svg", false},
-        ShowCase{"Yellow75", "energy_yellow", [](Animator& a) { Flags(a, {"_75"}); }, 1, "energy_yellow_75.svg", false},
-        ShowCase{"Yellow50", "energy_yellow", [](Animator& a) { Flags(a, {"_50", "_75"}); }, 1, "energy_yellow_50.svg",
-                 false},
-        ShowCase{"Yellow25", "energy_yellow", [](Animator& a) { Flags(a, {"_25"}); }, 1, "energy_yellow_25.svg", false},
-        ShowCase{"Yellow0", "energy_yellow", [](Animator& a) { Flags(a, {"_0", "_25"}); }, 1, "energy_yellow_0.svg",
-                 false},
-        ShowCase{"PopupFades", "points_popup", [](Animator&) {}, 40, "", true}),
+    ::
+        testing::
+            Values(ShowCase{"EnemyIdle", "enemy", [](Animator&) {}, 5, "enemy.svg", false},
+                   ShowCase{"EnemyDrops", "enemy", [](Animator& a) { a.SetBool("echarCaca", true); }, 5,
+                            "enemy_drop.svg", false},
+                   ShowCase{"EnemyDropEnds", "enemy",
+                            [](Animator& a) {
+                              a.SetBool("echarCaca", true);
+                              a.SetBool("echarCaca", false);
+                            },
+                            5, "enemy.svg", false},
+                   ShowCase{"BucketIdle", "bucket", [](Animator&) {}, 5, "", false},
+                   ShowCase{"BucketCatches", "bucket", [](Animator& a) { a.SetBool("recogerPuntos", true); }, 30,
+                            "bucket_catch.svg", false},
+                   ShowCase{"GoldBucketGlows", "bucket_gold", [](Animator& a) { a.SetBool("recogerPuntos", true); }, 3,
+                            "", true},
+                   ShowCase{"PlayerIdle", "player", [](Animator&) {}, 5, "", false},
+                   ShowCase{"PlayerHurt", "player", [](Animator& a) { a.SetTrigger("damage"); }, 19, "player_hurt.svg",
+                            true},
+                   ShowCase{"PlayerHurtEnds", "player", [](Animator& a) { a.SetTrigger("damage"); }, 21, "", false},
+                   ShowCase{"PlayerHappy", "player", [](Animator& a) { a.SetTrigger("darVida"); }, 24,
+                            "player_happy.svg", true},
+                   ShowCase{"PlayerHappyEnds", "player", [](Animator& a) { a.SetTrigger("darVida"); }, 26, "", false},
+                   ShowCase{"GreenFull", "energy_green", [](Animator&) {}, 1, "energy_green_100.svg", false},
+                   ShowCase{"Green75", "energy_green", [](Animator& a) { Flags(a, {"_75"}); }, 1, "energy_green_75.svg",
+                            false},
+                   ShowCase{"Green50", "energy_green",
+                            [](Animator& a) {
+                              Flags(a, {"_75", "_50"});
+                            },
+                            1, "energy_green_50.svg", false},
+                   // Flags are never cleared: the lowest step set wins, whatever came first.
+                   ShowCase{"Green25", "energy_green",
+                            [](Animator& a) {
+                              Flags(a, {"_25", "_75", "_50"});
+                            },
+                            1, "energy_green_25.svg", false},
+                   ShowCase{"Green0", "energy_green",
+                            [](Animator& a) {
+                              Flags(a, {"_75", "_50", "_25", "_0"});
+                            },
+                            1, "energy_green_0.svg", false},
+                   ShowCase{"YellowFull", "energy_yellow", [](Animator&) {}, 1, "energy_yellow_100.svg", false},
+                   ShowCase{
+                       "Yellow75", "energy_yellow",
+                       [](Animator& a) { Flags(a, {"_75"}); }, 1, "energy_yellow_75.svg", false},
+                   ShowCase{
+                       "Yellow50", "energy_yellow",
+                       [](Animator& a) {
+                         Flags(a, {"_50", "_75"});
+                       },
+                       1, "energy_yellow_50.svg", false},
+                   ShowCase{"Yellow25", "energy_yellow", [](Animator& a) { Flags(a, {"_25"}); }, 1,
+                            "energy_yellow_25.svg", false},
+                   ShowCase{"Yellow0", "energy_yellow", [](Animator& a) { Flags(a, {"_0", "_25"}); }, 1,
+                            "energy_yellow_0.svg", false},
+                   ShowCase{"PopupFades", "points_popup", [](Animator&) {}, 40, "", true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(GameControllers, TheEnemyBobsWhileIdleAndSquashesWhenItDrops) {

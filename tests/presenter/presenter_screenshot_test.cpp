@@ -99,8 +99,8 @@ TEST(Screenshot, AnOffscreenFrameOfASmallSceneIsSavedAsAPng) {
   const Point2 enemy = renderer->viewport().WorldToWindow({0.0f, 0.3f});
   EXPECT_NE(at(static_cast<int>(enemy.x), static_cast<int>(enemy.y)), at(5, static_cast<int>(enemy.y)));
   EXPECT_NE(at(5, 5) & 0xFFFFFFu, 0u) << "the sky is drawn, not left black";
-  if (const char* keep = std::getenv("KESTRUMBLE_KEEP_SHOT")) std::filesystem::copy_file(
-      file, keep, std::filesystem::copy_options::overwrite_existing);
+  if (const char* keep = std::getenv("KESTRUMBLE_KEEP_SHOT"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -91,8 +91,7 @@ TEST(ScenePresenter, DrawsByLayerAndInSceneOrderWithinALayer) {
     {"name": "cloud", "components": [{"type": "Sprite", "image": "cloud.svg", "layer": 0}]},
     {"name": "label", "components": [{"type": "PlainText", "text": "score", "layer": 50}]}])");
   world.Frames(1);
-  EXPECT_EQ(world.DrawnInOrder(),
-            (std::vector<std::string>{"sky.svg", "sun.svg", "cloud.svg", "hud.svg", "score"}));
+  EXPECT_EQ(world.DrawnInOrder(), (std::vector<std::string>{"sky.svg", "sun.svg", "cloud.svg", "hud.svg", "score"}));
 }
 
 struct ButtonCase {
@@ -102,8 +101,9 @@ struct ButtonCase {
   const char* image;
   Color tint;
 };
-void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.what; }
-
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class ButtonLook : public ::testing::TestWithParam<ButtonCase> {};
 
@@ -118,20 +118,21 @@ TEST_P(ButtonLook, FollowsTheButtonsState) {
   EXPECT_EQ(world.list().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, ButtonLook,
-    ::testing::Values(ButtonCase{"Normal", "", false, "button.svg", Color::White()},
-                      ButtonCase{"Pressed", "", true, "button_pressed.svg", Color::White()},
-                      ButtonCase{"Disabled", R"(, "interactable": false)", false, "button_disabled.svg", Color::White()},
-                      ButtonCase{"DisabledWinsOverPressed", R"(, "interactable": false)", true, "button_disabled.svg",
-                                 Color::White()},
-                      ButtonCase{"RoundNormal", R"(, "image": "button_round.svg")", false, "button_round.svg",
-                                 Color::White()},
-                      ButtonCase{"RoundPressedDarkens", R"(, "image": "button_round.svg")", true, "button_round.svg",
-                                 Color{0xc8, 0xc8, 0xc8, 0xff}},
-                      ButtonCase{"RoundDisabledGreys", R"(, "image": "button_round.svg", "interactable": false)",
-                                 false, "button_round.svg", Color{0x9a, 0x9a, 0x9a, 0xb4}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(States, ButtonLook,
+                         ::testing::Values(ButtonCase{"Normal", "", false, "button.svg", Color::White()},
+                                           ButtonCase{"Pressed", "", true, "button_pressed.svg", Color::White()},
+                                           ButtonCase{"Disabled", R"(, "interactable": false)", false,
+                                                      "button_disabled.svg", Color::White()},
+                                           ButtonCase{"DisabledWinsOverPressed", R"(, "interactable": false)", true,
+                                                      "button_disabled.svg", Color::White()},
+                                           ButtonCase{"RoundNormal", R"(, "image": "button_round.svg")", false,
+                                                      "button_round.svg", Color::White()},
+                                           ButtonCase{"RoundPressedDarkens", R"(, "image": "button_round.svg")", true,
+                                                      "button_round.svg", Color{0xc8, 0xc8, 0xc8, 0xff}},
+                                           ButtonCase{"RoundDisabledGreys",
+                                                      R"(, "image": "button_round.svg", "interactable": false)", false,
+                                                      "button_round.svg", Color{0x9a, 0x9a, 0x9a, 0xb4}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ScenePresenter, AppliesTheAnimatorsEffectWithoutMovingTheObject) {
   PresenterWorld world;

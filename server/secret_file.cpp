@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "server/crypto.h"
 
@@ -58,11 +59,19 @@ std::string LoadOrCreateSecretFile(const std::filesystem::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0)
     std::cerr << "warning: ticket secret file " << file.string() << " is readable by others; chmod 600 it\n";
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot read the ticket secret file " + file.string());
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return CheckedSecret(buffer.str(), file.string());
+  // A replica starting at the same moment may have created the file and not
+  // yet written it: an empty file gets a short, bounded wait.
+  std::string content;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read the ticket secret file " + file.string());
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    content = buffer.str();
+    if (!content.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return CheckedSecret(content, file.string());
 }
 
 std::string ResolveTicketSecret(const std::optional<std::filesystem::path>& file) {

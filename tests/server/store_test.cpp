@@ -142,3 +142,42 @@ TEST(SqliteStoreFile, ReopeningKeepsDataAndSchema) {
 
 }  // namespace
 }  // namespace server
+
+namespace server {
+namespace {
+
+// Connections the database dropped (a restart, a failover) are replaced by
+// themselves: at most the call that finds one dead fails, as unavailable.
+TEST(PostgresStoreRecovery, DroppedConnectionsAreReplaced) {
+  const char* url = std::getenv("KESTRUMBLE_TEST_PG");
+  if (!url || !*url) GTEST_SKIP() << "KESTRUMBLE_TEST_PG is not set: no PostgreSQL server to test against";
+  // Named, so that only this test's connections are cut, not those of tests running beside it.
+  const std::string app = testing::Numbered("kbrecovery_", static_cast<int>(::getpid()));
+  PostgresStore store(testing::FreshPostgresSchema(url) + "&application_name=" + app, 2);
+  ASSERT_TRUE(store.InsertPlayer("a", "h", 1));
+  store.ApplyScores({{"a", "S", 3, 1}});
+  ASSERT_EQ(store.Top("S", 0, 10).size(), 1u);
+
+  PGconn* admin = PQconnectdb(url);
+  ASSERT_EQ(PQstatus(admin), CONNECTION_OK);
+  const std::string kill = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = '" + app + "'";
+  PGresult* killed = PQexec(admin, kill.c_str());
+  EXPECT_GE(PQntuples(killed), 1);
+  PQclear(killed);
+  PQfinish(admin);
+
+  int failures = 0;
+  bool recovered = false;
+  for (int attempt = 0; attempt < 4 && !recovered; ++attempt) {
+    try {
+      recovered = store.Top("S", 0, 10).size() == 1;
+    } catch (const StoreUnavailable&) {
+      ++failures;
+    }
+  }
+  EXPECT_TRUE(recovered);
+  EXPECT_LE(failures, 2);  // one per pooled connection at most
+}
+
+}  // namespace
+}  // namespace server

@@ -54,9 +54,11 @@ using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
 class PgConnection {
  public:
   explicit PgConnection(const std::string& url) {
-    // connect_timeout first: the URL's own setting, if any, wins.
-    const char* keys[] = {"connect_timeout", "dbname", nullptr};
-    const char* values[] = {"3", url.c_str(), nullptr};
+    // Our defaults first: the URL's own settings, if any, win. Keepalives let
+    // a vanished database host show up as an error instead of a hang.
+    const char* keys[] = {"connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count", "dbname",
+                          nullptr};
+    const char* values[] = {"3", "10", "5", "3", url.c_str(), nullptr};
     conn_ = PQconnectdbParams(keys, values, 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
       std::string msg = conn_ ? PQerrorMessage(conn_) : "out of memory";
@@ -65,6 +67,14 @@ class PgConnection {
       throw StoreUnavailable("cannot connect to PostgreSQL: " + msg);
     }
     prepared_ = false;
+    // Bounds every statement, so a stuck database answers 503 instead of
+    // holding requests (and the score batcher) forever.
+    try {
+      Exec("SET statement_timeout = 10000");
+    } catch (...) {
+      PQfinish(conn_);
+      throw;
+    }
   }
   ~PgConnection() { PQfinish(conn_); }
   PgConnection(const PgConnection&) = delete;

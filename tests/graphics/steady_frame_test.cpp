@@ -2,6 +2,10 @@
 // the draw list, the draw order and both caches reuse what they have.
 #include <gtest/gtest.h>
 
+// The counting operator new below is malloc-backed and paired with its own
+// delete; GCC cannot see that pairing through inlined library code.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>

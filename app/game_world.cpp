@@ -114,7 +114,7 @@ GameWorld::GameWorld(const Options& options, bool headless)
   audio_ = fw::CreateAudioBackend(headless_, log_);
 
   const std::string endpoint =
-      options_.leaderboard == "embedded" ? "embedded:" + (dataDir_ / "leaderboard.sqlite").string() : options_.leaderboard;
+      options_.leaderboard == "embedded" ? "embedded:" + (dataDir_ / "leaderboard.sqlite3").string() : options_.leaderboard;
   leaderboard_ = fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
 
   fw::RegisterAudioComponents(registry_);
@@ -155,10 +155,9 @@ GameWorld::GameWorld(const Options& options, bool headless)
   engine_.SetSceneBuilder(loader_.get());
   // Frame order: input first, then (after the ticks) animation, drawing, the ad overlay on top.
   engine_.AddSystem(&inputSystem_);
-  engine_.AddSystem(&animations_);
-  engine_.AddSystem(adOverlay_.get());
-  engine_.AddSystem(&presenter_);
+  engine_.AddSystem(&presenter_);  // steps the animations, then draws
   presenter_.SetAnimations(&animations_);
+  presenter_.AddOverlay([this](fw::DrawList& list) { adOverlay_->Draw(list); });
 }
 
 GameWorld::~GameWorld() {

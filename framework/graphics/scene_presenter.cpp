@@ -56,6 +56,7 @@ void ScenePresenter::Build(Engine& engine) {
   engine_ = &engine;
   list_.Clear();
   for (const auto& root : engine.roots()) Walk(*root);
+  for (const auto& overlay : overlays_) overlay(list_);
   engine_ = nullptr;
 }
 

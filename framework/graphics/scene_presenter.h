@@ -65,6 +65,9 @@ class ScenePresenter final : public EngineSystem {
 
   /// Step 9 of the frame: steps the animations, builds the list, renders it,
   /// and saves a requested screenshot once its time has come.
+  /// Drawn over the scene every frame, after its objects (the house ads' banner and video).
+  void AddOverlay(std::function<void(DrawList&)> draw) { overlays_.push_back(std::move(draw)); }
+
   void Present(Engine& engine) override;
   /// Fills list() from the world without drawing it.
   void Build(Engine& engine);
@@ -92,6 +95,7 @@ class ScenePresenter final : public EngineSystem {
   AnimationSystem* animations_ = nullptr;
   TextWidth measure_;
   std::vector<std::function<bool(const Component&, DrawList&)>> drawers_;
+  std::vector<std::function<void(DrawList&)>> overlays_;
   DrawList list_;
   std::string scratch_;                            // the input field's shown text; keeps its capacity
   std::set<std::string, std::less<>> badColours_;  // reported once each

@@ -24,6 +24,22 @@ void Joystick::Describe(FieldVisitor& f) {
   f.Field("baseImage", baseImage_);
   f.Field("handleImage", handleImage_);
   f.Field("layer", layer_);
+  f.Field("handle", handle_);
+}
+
+void Joystick::SetFollowAxes(Axis2 axes) {
+  follow_ = axes;
+  PlaceHandle();
+}
+
+void Joystick::PlaceHandle() {
+  // The handle is drawn where it is; move it only when it changes, so a
+  // resting joystick costs nothing.
+  GameObject* h = handle_.get();
+  if (!h || h == &gameObject()) return;
+  const Point2 off = HandleOffset();
+  const Vec3 local{off.x, off.y, h->localPosition().z};
+  if (!(h->localPosition() == local)) h->SetLocalPosition(local);
 }
 
 Point2 Joystick::Centre() const {
@@ -51,11 +67,13 @@ void Joystick::Drag(Point2 canvas) {
   const float len = std::sqrt(a.x * a.x + a.y * a.y);
   if (len > 1.0f) a = {a.x / len, a.y / len};
   touch_ = a;
+  PlaceHandle();
 }
 
 void Joystick::End() {
   pointerId_ = -1;
   touch_ = {};
+  PlaceHandle();
 }
 
 Axis2 Joystick::Current() const {

@@ -3,7 +3,9 @@
 // that follows the finger within `handleRange`. A press on the base and a
 // drag give both axes in [-1, 1]; release returns them to 0. While no finger
 // holds it, the axes follow the keyboard, the gamepad and the autopilot
-// (InputState::movementAxes), fed by the input system every frame.
+// (InputState::movementAxes), fed by the input system every frame. The
+// object named by `handle` (a sprite child, say) is kept at the handle's
+// offset from the base, so the scene draws it with plain sprites.
 #pragma once
 
 #include <string>
@@ -12,6 +14,7 @@
 #include "framework/input/input_state.h"
 #include "framework/runtime/component.h"
 #include "framework/runtime/field_visitor.h"
+#include "framework/runtime/handle.h"
 
 namespace fw {
 
@@ -36,7 +39,7 @@ class Joystick : public Component {
   bool held() const { return pointerId_ >= 0; }
   int pointerId() const { return pointerId_; }
   /// The keyboard, gamepad and autopilot axes, used while no finger holds the base.
-  void SetFollowAxes(Axis2 axes) { follow_ = axes; }
+  void SetFollowAxes(Axis2 axes);
 
   float baseRadius() const { return baseRadius_; }
   float handleRange() const { return handleRange_; }
@@ -50,6 +53,7 @@ class Joystick : public Component {
  private:
   Axis2 Current() const;
   Point2 Centre() const;
+  void PlaceHandle();
 
   float baseRadius_ = 110.0f;   // canvas pixels; the area that takes a press
   float handleRange_ = 70.0f;   // canvas pixels of handle travel at full deflection
@@ -57,6 +61,7 @@ class Joystick : public Component {
   std::string baseImage_ = "joystick_base.svg";
   std::string handleImage_ = "joystick_handle.svg";
   int layer_ = 80;
+  Handle<GameObject> handle_;   // drawn at HandleOffset() from the base
   int pointerId_ = -1;          // the finger that holds it, -1 when none
   Axis2 touch_;                 // deflection from the finger, before the dead zone
   Axis2 follow_;

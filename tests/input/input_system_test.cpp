@@ -195,6 +195,7 @@ TEST(Joystick, DeadZoneHandleAndKeyboardFollow) {
   w.Frames(1);
   EXPECT_EQ(stick.Horizontal(), 0.0f);
   EXPECT_EQ(stick.HandleOffset().x, 4.0f);  // the handle still follows the finger
+  EXPECT_EQ(w.Object("Joystick/Handle").localPosition(), fw::Vec3(4.0f, 0.0f, 0.0f));
   w.state.PointerMove(1, 150 - 25, 580);
   w.Frames(1);
   EXPECT_LT(stick.Horizontal(), -0.3f);
@@ -209,6 +210,7 @@ TEST(Joystick, DeadZoneHandleAndKeyboardFollow) {
   EXPECT_EQ(stick.Horizontal(), -1.0f);
   EXPECT_EQ(stick.Vertical(), 1.0f);
   EXPECT_EQ(stick.HandleOffset().y, -50.0f);
+  EXPECT_EQ(w.Object("Joystick/Handle").localPosition(), fw::Vec3(-50.0f, -50.0f, 0.0f));
 }
 
 TEST(Camera, ScreenToWorldThroughTheLetterbox) {

@@ -40,7 +40,8 @@ inline const char* kScene = R"({"scene": "T", "objects": [
   {"name": "Thing", "position": [0.5, 0.0], "components": [{"type": "Body", "bodyType": "kinematic"}, {"type": "CircleCollider", "radius": 0.1}, {"type": "Grabber"}],
    "children": [{"name": "Hand", "position": [0.1, 0.0], "components": [{"type": "CircleCollider", "radius": 0.05}]}]},
   {"name": "Loose", "position": [-0.5, 0.3], "components": [{"type": "CircleCollider", "radius": 0.05}, {"type": "Grabber"}]},
-  {"name": "Joystick", "position": [150, 580], "components": [{"type": "Joystick", "baseRadius": 100, "handleRange": 50, "deadZone": 0.1}]},
+  {"name": "Joystick", "position": [150, 580], "components": [{"type": "Joystick", "baseRadius": 100, "handleRange": 50, "deadZone": 0.1,
+   "handle": "Joystick/Handle"}], "children": [{"name": "Handle"}]},
   {"name": "Counter", "components": [{"type": "Grabber"}]},
   {"name": "Canvas", "children": [
     {"name": "Pausa", "position": [1200, 60], "components": [{"type": "Button", "size": [80, 80],

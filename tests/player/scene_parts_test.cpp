@@ -90,7 +90,7 @@ TEST(JuegoPlayerPart, ThePropPatrolsTheSky) {
     w.engine.Frame(1.0 / 60.0);
     mirrored = mirrored || plane.GetComponent<fw::Sprite>()->flipX();
     const fw::Vec3 p = plane.position();
-    ASSERT_TRUE(p.y > 0.3f && p.y < 0.5625f && std::fabs(p.x) < 1.0f) << "the plane left the sky at frame " << i;
+    ASSERT_TRUE(p.y > 0.2f && p.y < 0.5f && std::fabs(p.x) < 1.0f) << "the plane left the sky at frame " << i;
   }
   EXPECT_TRUE(mirrored);
   EXPECT_NE(plane.position(), start);
@@ -108,9 +108,12 @@ TEST(JuegoPlayerPart, TheJoystickAndADragMoveTheCharacter) {
   w.input.PointerMove(3, base.x + 200.0f, base.y);  // full deflection right
   w.Frames(30);
   EXPECT_GT(player.position().x, x0 + 0.3f);
+  // The handle's sprite is drawn at the edge of its range, right of the base.
+  EXPECT_EQ(w.Object("Joystick/Handle").localPosition(), fw::Vec3(70.0f, 0.0f, 0.0f));
   w.input.PointerUp(3, base.x + 200.0f, base.y);
   w.Frames(2);
   EXPECT_EQ(w.Get<fw::Joystick>("Joystick").Horizontal(), 0.0f);
+  EXPECT_EQ(w.Object("Joystick/Handle").localPosition(), fw::Vec3());
 }
 
 TEST(PlayerTemplates, TheTemplateIsTheSceneCharacterAndTheMenuOneHasOnlyItsLook) {

@@ -39,14 +39,20 @@ float TimeToLine(float y, float vy, float a, float line) {
   return t >= 0.0f ? t : kInf;
 }
 
-float Clamp1(float v) { return std::clamp(v, -1.0f, 1.0f); }
+float Clamp1(float v) {
+  return std::clamp(v, -1.0f, 1.0f);
+}
 
 }  // namespace
 
 Autopilot::Autopilot(float skill, std::uint64_t seed) : random_(seed), skill_(std::clamp(skill, 0.0f, 1.0f)) {}
 
-float Autopilot::reactionDelay() const { return 0.04f + (1.0f - skill_) * 0.5f; }
-float Autopilot::aimError() const { return (1.0f - skill_) * 0.3f; }
+float Autopilot::reactionDelay() const {
+  return 0.04f + (1.0f - skill_) * 0.5f;
+}
+float Autopilot::aimError() const {
+  return (1.0f - skill_) * 0.3f;
+}
 
 std::vector<Autopilot::Faller> Autopilot::Look(fw::Engine& engine, float lineY) {
   const double now = engine.clock().time();
@@ -164,8 +170,7 @@ void Autopilot::Update(fw::Engine& engine, fw::InputState& input) {
     const float go = f.x + f.aim * 0.5f;
     const float reachIn = std::max(std::fabs(go - me.x) - kPickupReach, 0.0f) / speed;
     if (reachIn > f.landsIn) continue;
-    if (target && (f.landsIn > target->landsIn ||
-                   f.landsIn + std::fabs(targetAt - go) / speed > target->landsIn))
+    if (target && (f.landsIn > target->landsIn || f.landsIn + std::fabs(targetAt - go) / speed > target->landsIn))
       continue;
     target = &f;
     targetAt = go;

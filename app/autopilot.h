@@ -49,9 +49,9 @@ class Autopilot {
   };
   struct Faller {
     fw::GameObject* object;
-    bool dropping;    // a dropping (catch it in a bucket, keep it off the body)
-    float x;          // it falls straight down
-    float landsIn;    // seconds until it reaches the bucket line
+    bool dropping;  // a dropping (catch it in a bucket, keep it off the body)
+    float x;        // it falls straight down
+    float landsIn;  // seconds until it reaches the bucket line
     float aim;
   };
 

@@ -24,7 +24,9 @@ void Translate::OnFirstTick() {
 void Translate::OnFrameTick() {
   fw::GameObject& o = gameObject();
   const fw::Vec3 aqui = o.position();  // every test reads the tick's starting position
-  auto en = [&](const fw::Handle<fw::GameObject>& punto) { return punto && fw::PositionsEqual(aqui, punto->position()); };
+  auto en = [&](const fw::Handle<fw::GameObject>& punto) {
+    return punto && fw::PositionsEqual(aqui, punto->position());
+  };
   auto espejo = [&](bool on) {
     if (auto* sprite = o.GetComponent<fw::Sprite>()) sprite->SetFlipX(on);
   };

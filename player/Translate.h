@@ -18,7 +18,7 @@ class Translate : public fw::Behaviour {
   void OnFrameTick() override;
 
   // Fields in declared order.
-  float velocidad = 0.0f;  // fraction of the remaining way per second
+  float velocidad = 0.0f;                 // fraction of the remaining way per second
   fw::Handle<fw::GameObject> A, B, C, D;  // read live
   fw::Handle<fw::GameObject> startPos;
 

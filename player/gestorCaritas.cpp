@@ -8,7 +8,7 @@ std::array<fw::Handle<fw::GameObject>*, 10> gestorCaritas::Caritas() {
 
 void gestorCaritas::Describe(fw::FieldVisitor& f) {
   static constexpr const char* kNombres[10] = {"carita1", "carita2", "carita3", "carita4", "carita5",
-                                                "carita6", "carita7", "carita8", "carita9", "carita10"};
+                                               "carita6", "carita7", "carita8", "carita9", "carita10"};
   auto caritas = Caritas();
   for (std::size_t k = 0; k < caritas.size(); ++k) f.Field(kNombres[k], *caritas[k]);
 }

@@ -20,7 +20,9 @@ void livesManager::Describe(fw::FieldVisitor& f) {
   f.Field("c3_lleno", c3_lleno);
 }
 
-void livesManager::OnCreate() { fw::RegisterSingleInstance(_instance, *this); }
+void livesManager::OnCreate() {
+  fw::RegisterSingleInstance(_instance, *this);
+}
 
 void livesManager::OnFirstTick() {
   lives = 6;

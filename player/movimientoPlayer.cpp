@@ -25,6 +25,7 @@ struct FilaVelocidad {
   float enemigo;
   float jugador;
 };
+// clang-format off
 constexpr FilaVelocidad kTablaVelocidad[80] = {
     {0.05f, 1.00f},
     {0.10f, 1.05f},
@@ -107,6 +108,7 @@ constexpr FilaVelocidad kTablaVelocidad[80] = {
     {3.95f, 4.90f},
     {4.00f, 4.95f},
 };
+// clang-format on
 
 }  // namespace
 
@@ -127,7 +129,9 @@ void movimientoPlayer::Describe(fw::FieldVisitor& f) {
   f.Field("ConFisicas", ConFisicas);
 }
 
-void movimientoPlayer::OnCreate() { _cam = fw::Handle<fw::Camera>(fw::Camera::Main()); }
+void movimientoPlayer::OnCreate() {
+  _cam = fw::Handle<fw::Camera>(fw::Camera::Main());
+}
 
 void movimientoPlayer::OnFirstTick() {
   SR = fw::Handle<fw::Sprite>(gameObject().GetComponent<fw::Sprite>());
@@ -141,7 +145,8 @@ void movimientoPlayer::OnFirstTick() {
 void movimientoPlayer::OnPhysicsTick() {
   if (!joystick) return;
   // Up times the vertical value plus right times the horizontal one.
-  const fw::Vec3 direccion = fw::Vec3(0.0f, 1.0f, 0.0f) * joystick->Vertical() + fw::Vec3(1.0f, 0.0f, 0.0f) * joystick->Horizontal();
+  const fw::Vec3 direccion =
+      fw::Vec3(0.0f, 1.0f, 0.0f) * joystick->Vertical() + fw::Vec3(1.0f, 0.0f, 0.0f) * joystick->Horizontal();
   if (ConFisicas) {
     if (rb) rb->AddImpulse(direccion * velocidad * time().fixedDeltaTime());
     return;
@@ -254,8 +259,12 @@ fw::Routine movimientoPlayer::_RestablecerEspC() {
   controlEspuerta_C = false;
 }
 
-void movimientoPlayer::PWUP_Vel() { powerupVelocidad = true; }
-void movimientoPlayer::PWUP_EspC() { powerupEspuerta_C = true; }
+void movimientoPlayer::PWUP_Vel() {
+  powerupVelocidad = true;
+}
+void movimientoPlayer::PWUP_EspC() {
+  powerupEspuerta_C = true;
+}
 
 void movimientoPlayer::Damage() {
   if (miAnimator) miAnimator->SetTrigger("damage");

@@ -45,27 +45,27 @@ class movimientoPlayer : public fw::Behaviour {
   void OrientacionPlayer();
 
   // Fields in declared order.
-  float velocidad = 0.0f;            // joystick speed factor, world units per second at full deflection
-  fw::Handle<fw::GameObject> Esp_A;  // bucket shown in the right half (x >= 0)
-  fw::Handle<fw::GameObject> Esp_B;  // bucket shown in the left half (x < 0)
-  fw::Handle<fw::GameObject> Esp_C;  // the bucket power-up's third bucket
-  bool powerupEspuerta_C = false;    // bucket power-up requested
-  bool controlEspuerta_C = false;    // bucket power-up running
-  fw::Handle<fw::Sprite> SR;         // own sprite, taken on the first tick
-  const float miFloatA = -0.94f;     // left limit
-  const float miFloatB = 0.94f;      // right limit
-  const float miFloatC = -0.25f;     // bottom limit
-  const float miFloatD = 0.25f;      // top limit
+  float velocidad = 0.0f;               // joystick speed factor, world units per second at full deflection
+  fw::Handle<fw::GameObject> Esp_A;     // bucket shown in the right half (x >= 0)
+  fw::Handle<fw::GameObject> Esp_B;     // bucket shown in the left half (x < 0)
+  fw::Handle<fw::GameObject> Esp_C;     // the bucket power-up's third bucket
+  bool powerupEspuerta_C = false;       // bucket power-up requested
+  bool controlEspuerta_C = false;       // bucket power-up running
+  fw::Handle<fw::Sprite> SR;            // own sprite, taken on the first tick
+  const float miFloatA = -0.94f;        // left limit
+  const float miFloatB = 0.94f;         // right limit
+  const float miFloatC = -0.25f;        // bottom limit
+  const float miFloatD = 0.25f;         // top limit
   fw::Handle<fw::AudioSource> miAudio;  // hit sound
   fw::Handle<fw::Animator> miAnimator;  // "damage" and "darVida" triggers
-  bool powerupVelocidad = false;     // speed power-up requested
-  bool controlVelocidad = false;     // speed power-up running
-  fw::Vec3 _dragOffset;              // character minus pointer at the press
-  fw::Handle<fw::Camera> _cam;       // the scene's main camera, taken at creation
-  float _speed = 10.0f;              // top drag speed, world units per second
+  bool powerupVelocidad = false;        // speed power-up requested
+  bool controlVelocidad = false;        // speed power-up running
+  fw::Vec3 _dragOffset;                 // character minus pointer at the press
+  fw::Handle<fw::Camera> _cam;          // the scene's main camera, taken at creation
+  float _speed = 10.0f;                 // top drag speed, world units per second
   fw::Handle<fw::Joystick> joystick;
   fw::Handle<fw::Body> rb;
-  bool ConFisicas = false;           // joystick by impulses on rb instead of translation
+  bool ConFisicas = false;  // joystick by impulses on rb instead of translation
 
  private:
   void InstanciadorGameOver();

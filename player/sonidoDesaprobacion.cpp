@@ -4,7 +4,9 @@
 #include "framework/runtime/game_object.h"
 #include "framework/runtime/single_instance.h"
 
-void sonidoDesaprobacion::Describe(fw::FieldVisitor& f) { f.Field("darVida", darVida); }
+void sonidoDesaprobacion::Describe(fw::FieldVisitor& f) {
+  f.Field("darVida", darVida);
+}
 
 void sonidoDesaprobacion::OnCreate() {
   if (!fw::RegisterSingleInstance(_instance, *this)) return;

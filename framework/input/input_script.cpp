@@ -4,9 +4,8 @@
 #include <array>
 #include <cmath>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "framework/graphics/viewport.h"
 #include "framework/input/input_state.h"
@@ -16,8 +15,8 @@
 namespace fw {
 namespace {
 
-constexpr std::array<std::string_view, 15> kKeys = {"Left", "Right", "Up",     "Down",      "A",   "D", "W", "S",
-                                                     "Escape", "P",   "Return", "Backspace", "F11", "M", "N"};
+constexpr std::array<std::string_view, 15> kKeys = {"Left",   "Right", "Up",     "Down",      "A",   "D", "W", "S",
+                                                    "Escape", "P",     "Return", "Backspace", "F11", "M", "N"};
 
 // Each line plays at the first frame that starts at or after its time; the
 // slack absorbs the rounding of summed frame times (60 x 1/60 s).
@@ -31,7 +30,8 @@ bool ParseLine(const nlohmann::json& j, InputScript::Step& step, std::string& wh
 
   auto allowOnly = [&](std::initializer_list<std::string_view> keys) {
     for (auto it = j.begin(); it != j.end(); ++it)
-      if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) return why = "unexpected key \"" + it.key() + "\"", false;
+      if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
+        return why = "unexpected key \"" + it.key() + "\"", false;
     return true;
   };
   auto downFlag = [&](bool required) {
@@ -70,7 +70,8 @@ bool ParseLine(const nlohmann::json& j, InputScript::Step& step, std::string& wh
     step.kind = InputScript::Kind::Key;
     if (!allowOnly({"t", "key", "down"}) || !nonEmptyString("key") || !downFlag(true)) return false;
     step.text = j["key"].get<std::string>();
-    if (std::find(kKeys.begin(), kKeys.end(), step.text) == kKeys.end()) return why = "unknown key \"" + step.text + "\"", false;
+    if (std::find(kKeys.begin(), kKeys.end(), step.text) == kKeys.end())
+      return why = "unknown key \"" + step.text + "\"", false;
     return true;
   }
   if (j.contains("pointer")) {

@@ -28,8 +28,8 @@ class InputScript : public InputSource {
  public:
   enum class Kind { Click, Type, Key, Pointer };
   struct Step {
-    int line = 0;       // 1-based, for messages
-    double t = 0.0;     // seconds since the script started
+    int line = 0;    // 1-based, for messages
+    double t = 0.0;  // seconds since the script started
     Kind kind = Kind::Click;
     std::string path;   // click: the button; type: the field
     std::string text;   // type: the text; key: the key name

@@ -4,7 +4,9 @@
 
 namespace fw {
 namespace {
-float Clamp1(float v) { return std::clamp(v, -1.0f, 1.0f); }
+float Clamp1(float v) {
+  return std::clamp(v, -1.0f, 1.0f);
+}
 }  // namespace
 
 Pointer& InputState::Slot(int id) {
@@ -74,9 +76,15 @@ void InputState::ReleaseAll() {
   sticks_[static_cast<int>(StickSource::Gamepad)] = {};
 }
 
-bool InputState::KeyHeld(std::string_view name) const { return held_.find(name) != held_.end(); }
-bool InputState::KeyPressed(std::string_view name) const { return pressed_.find(name) != pressed_.end(); }
-bool InputState::KeyReleased(std::string_view name) const { return released_.find(name) != released_.end(); }
+bool InputState::KeyHeld(std::string_view name) const {
+  return held_.find(name) != held_.end();
+}
+bool InputState::KeyPressed(std::string_view name) const {
+  return pressed_.find(name) != pressed_.end();
+}
+bool InputState::KeyReleased(std::string_view name) const {
+  return released_.find(name) != released_.end();
+}
 
 Axis2 InputState::movementAxes() const {
   auto key = [this](std::string_view a, std::string_view b) { return KeyHeld(a) || KeyHeld(b) ? 1.0f : 0.0f; };

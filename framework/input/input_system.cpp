@@ -50,7 +50,9 @@ InputSystem::Owner* InputSystem::OwnerOf(int pointerId) {
   return nullptr;
 }
 
-PointerEvent InputSystem::EventOf(const Pointer& p) const { return PointerEvent{p.id, p.x, p.y}; }
+PointerEvent InputSystem::EventOf(const Pointer& p) const {
+  return PointerEvent{p.id, p.x, p.y};
+}
 
 void InputSystem::DispatchTouches(Engine& engine) {
   if (focused_ && !focused_->gameObject().activeInScene()) Focus(nullptr);
@@ -86,9 +88,11 @@ void InputSystem::Press(Engine& engine, const Pointer& p) {
   std::vector<Candidate> hits;
   std::size_t order = 0;
   for (Button* b : LiveComponents<Button>(engine))
-    if (InCentredRect(b->gameObject(), b->width(), b->height(), canvas)) hits.push_back({b->layer(), order++, b, nullptr, nullptr});
+    if (InCentredRect(b->gameObject(), b->width(), b->height(), canvas))
+      hits.push_back({b->layer(), order++, b, nullptr, nullptr});
   for (InputField* f : LiveComponents<InputField>(engine))
-    if (InCentredRect(f->gameObject(), f->width(), f->height(), canvas)) hits.push_back({f->layer(), order++, nullptr, f, nullptr});
+    if (InCentredRect(f->gameObject(), f->width(), f->height(), canvas))
+      hits.push_back({f->layer(), order++, nullptr, f, nullptr});
   for (Joystick* j : LiveComponents<Joystick>(engine))
     if (!j->held() && j->ContainsCanvasPoint(canvas)) hits.push_back({j->layer(), order++, nullptr, nullptr, j});
   auto top = std::max_element(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) {
@@ -113,8 +117,10 @@ void InputSystem::Press(Engine& engine, const Pointer& p) {
     return;
   }
 
-  const Vec3 world = Camera::Main() ? Camera::Main()->ScreenToWorld({p.x, p.y, 0.0f})
-                                    : [&] { const Point2 w = state_.viewport().WindowToWorld({p.x, p.y}); return Vec3{w.x, w.y, 0.0f}; }();
+  const Vec3 world = Camera::Main() ? Camera::Main()->ScreenToWorld({p.x, p.y, 0.0f}) : [&] {
+    const Point2 w = state_.viewport().WindowToWorld({p.x, p.y});
+    return Vec3{w.x, w.y, 0.0f};
+  }();
   if (GameObject* target = PickWorldObject(engine, world)) {
     owner.kind = OwnerKind::World;
     owner.object = Handle<GameObject>(target);
@@ -158,7 +164,8 @@ void InputSystem::Release(Engine&, const Pointer& p, Owner& owner) {
   if (owner.kind == OwnerKind::Button) {
     if (Button* b = owner.button.get()) {
       b->SetPressed(false);
-      if (b->gameObject().activeInScene() && InCentredRect(b->gameObject(), b->width(), b->height(), canvas)) b->Click();
+      if (b->gameObject().activeInScene() && InCentredRect(b->gameObject(), b->width(), b->height(), canvas))
+        b->Click();
     }
   } else if (owner.kind == OwnerKind::Joystick) {
     if (Joystick* j = owner.joystick.get(); j && j->pointerId() == p.id) j->End();
@@ -216,13 +223,16 @@ bool InputSystem::FocusField(Engine& engine, std::string_view path, std::string&
   GameObject* o = engine.Find(path);
   InputField* f = o ? o->GetComponent<InputField>() : nullptr;
   if (!f || !o->activeInScene()) {
-    error = f ? "the field at '" + std::string(path) + "' is not shown" : "no input field at '" + std::string(path) + "'";
+    error =
+        f ? "the field at '" + std::string(path) + "' is not shown" : "no input field at '" + std::string(path) + "'";
     return false;
   }
   Focus(f);
   return true;
 }
 
-void InputSystem::Present(Engine&) { state_.EndFrame(); }
+void InputSystem::Present(Engine&) {
+  state_.EndFrame();
+}
 
 }  // namespace fw

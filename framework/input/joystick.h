@@ -55,15 +55,15 @@ class Joystick : public Component {
   Point2 Centre() const;
   void PlaceHandle();
 
-  float baseRadius_ = 110.0f;   // canvas pixels; the area that takes a press
-  float handleRange_ = 70.0f;   // canvas pixels of handle travel at full deflection
-  float deadZone_ = 0.12f;      // fraction of full deflection read as 0
+  float baseRadius_ = 110.0f;  // canvas pixels; the area that takes a press
+  float handleRange_ = 70.0f;  // canvas pixels of handle travel at full deflection
+  float deadZone_ = 0.12f;     // fraction of full deflection read as 0
   std::string baseImage_ = "joystick_base.svg";
   std::string handleImage_ = "joystick_handle.svg";
   int layer_ = 80;
-  Handle<GameObject> handle_;   // drawn at HandleOffset() from the base
-  int pointerId_ = -1;          // the finger that holds it, -1 when none
-  Axis2 touch_;                 // deflection from the finger, before the dead zone
+  Handle<GameObject> handle_;  // drawn at HandleOffset() from the base
+  int pointerId_ = -1;         // the finger that holds it, -1 when none
+  Axis2 touch_;                // deflection from the finger, before the dead zone
   Axis2 follow_;
 };
 

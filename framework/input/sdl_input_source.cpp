@@ -16,23 +16,39 @@ namespace {
 /// One table for every key the game knows; others are ignored.
 const char* KeyName(SDL_Keycode key) {
   switch (key) {
-    case SDLK_LEFT: return "Left";
-    case SDLK_RIGHT: return "Right";
-    case SDLK_UP: return "Up";
-    case SDLK_DOWN: return "Down";
-    case SDLK_a: return "A";
-    case SDLK_d: return "D";
-    case SDLK_w: return "W";
-    case SDLK_s: return "S";
-    case SDLK_ESCAPE: return "Escape";
-    case SDLK_p: return "P";
+    case SDLK_LEFT:
+      return "Left";
+    case SDLK_RIGHT:
+      return "Right";
+    case SDLK_UP:
+      return "Up";
+    case SDLK_DOWN:
+      return "Down";
+    case SDLK_a:
+      return "A";
+    case SDLK_d:
+      return "D";
+    case SDLK_w:
+      return "W";
+    case SDLK_s:
+      return "S";
+    case SDLK_ESCAPE:
+      return "Escape";
+    case SDLK_p:
+      return "P";
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "Return";
-    case SDLK_BACKSPACE: return "Backspace";
-    case SDLK_F11: return "F11";
-    case SDLK_m: return "M";
-    case SDLK_n: return "N";
-    default: return nullptr;
+    case SDLK_KP_ENTER:
+      return "Return";
+    case SDLK_BACKSPACE:
+      return "Backspace";
+    case SDLK_F11:
+      return "F11";
+    case SDLK_m:
+      return "M";
+    case SDLK_n:
+      return "N";
+    default:
+      return nullptr;
   }
 }
 
@@ -84,9 +100,13 @@ SdlInputSource::SdlInputSource() : impl_(std::make_unique<Impl>()) {
   impl_->OpenFirstPad();
 }
 
-SdlInputSource::~SdlInputSource() { impl_->ClosePad(); }
+SdlInputSource::~SdlInputSource() {
+  impl_->ClosePad();
+}
 
-void SdlInputSource::SetWindowCallbacks(WindowCallbacks callbacks) { impl_->callbacks = std::move(callbacks); }
+void SdlInputSource::SetWindowCallbacks(WindowCallbacks callbacks) {
+  impl_->callbacks = std::move(callbacks);
+}
 
 void SdlInputSource::SetTextInputActive(bool on) {
   if (on && !SDL_IsTextInputActive()) SDL_StartTextInput();

@@ -1,8 +1,9 @@
 // The --input-script format: parsing, its errors, and playing it back
 // through the same path a person's input takes.
+#include "framework/input/input_script.h"
+
 #include <gtest/gtest.h>
 
-#include "framework/input/input_script.h"
 #include "framework/input/joystick.h"
 #include "framework/ui/input_field.h"
 #include "input_world.h"
@@ -114,7 +115,8 @@ TEST(InputScript, PlaysThroughTheInputPathAtItsTimes) {
   runTo(0.92);
   EXPECT_TRUE(script->finished());
   ASSERT_FALSE(w.logLines.empty());
-  EXPECT_NE(w.logLines.back().find("play.jsonl line 9: no button at 'Nowhere/Boton'"), std::string::npos) << w.logLines.back();
+  EXPECT_NE(w.logLines.back().find("play.jsonl line 9: no button at 'Nowhere/Boton'"), std::string::npos)
+      << w.logLines.back();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // InputState: the movement axes from keys and sticks, and the per-frame edges.
-#include <gtest/gtest.h>
-
 #include "framework/input/input_state.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,12 +17,12 @@ TEST(InputState, MovementAxesCombineArrowsWasdAndSticks) {
       {{"D"}, {}, {1, 0}},
       {{"Up", "A"}, {}, {-1, 1}},
       {{"S"}, {}, {0, -1}},
-      {{"Left", "Right"}, {}, {0, 0}},     // opposite keys cancel
-      {{"Right", "D"}, {}, {1, 0}},        // both schemes at once are not faster
+      {{"Left", "Right"}, {}, {0, 0}},  // opposite keys cancel
+      {{"Right", "D"}, {}, {1, 0}},     // both schemes at once are not faster
       {{}, {0.5f, -0.25f}, {0.5f, -0.25f}},
-      {{"Right"}, {0.8f, 0.0f}, {1, 0}},   // clamped to full deflection
+      {{"Right"}, {0.8f, 0.0f}, {1, 0}},  // clamped to full deflection
       {{"Left"}, {0.5f, 0.0f}, {-0.5f, 0}},
-      {{"Escape", "M"}, {}, {0, 0}},       // other keys move nothing
+      {{"Escape", "M"}, {}, {0, 0}},  // other keys move nothing
   };
   for (const Case& c : cases) {
     fw::InputState s;

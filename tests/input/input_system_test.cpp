@@ -12,7 +12,9 @@ namespace {
 using input_testing::Grabber;
 using input_testing::InputWorld;
 
-fw::Vec3 Screen(InputWorld&, fw::Vec3 world) { return fw::Camera::Main()->WorldToScreen(world); }
+fw::Vec3 Screen(InputWorld&, fw::Vec3 world) {
+  return fw::Camera::Main()->WorldToScreen(world);
+}
 
 TEST(InputSystem, AJoystickPressDrivesTheJoystickUntilRelease) {
   InputWorld w;
@@ -222,7 +224,8 @@ TEST(Camera, ScreenToWorldThroughTheLetterbox) {
     fw::Vec3 screen;
     fw::Vec3 world;
   };
-  const Case cases[] = {{{960, 600}, {0, 0}}, {{0, 60}, {-1, 0.5625f}}, {{1920, 1140}, {1, -0.5625f}}, {{480, 330}, {-0.5f, 0.28125f}}};
+  const Case cases[] = {
+      {{960, 600}, {0, 0}}, {{0, 60}, {-1, 0.5625f}}, {{1920, 1140}, {1, -0.5625f}}, {{480, 330}, {-0.5f, 0.28125f}}};
   for (const Case& c : cases) {
     const fw::Vec3 got = cam.ScreenToWorld(c.screen);
     EXPECT_NEAR(got.x, c.world.x, 1e-5f);

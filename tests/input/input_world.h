@@ -3,10 +3,10 @@
 // touches it gets.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/input/input_state.h"
 #include "framework/input/input_system.h"

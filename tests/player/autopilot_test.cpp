@@ -1,17 +1,18 @@
 // The autopilot: it steers only through the injected joystick axes, catches
 // what it can, is the same for the same seed, and its skill decides how long
 // a whole match lasts (the real match scene, through the real game over).
+#include "app/autopilot.h"
+
 #include <gtest/gtest.h>
 
-#include "app/autopilot.h"
 #include "framework/physics/box2d_world.h"
 #include "framework/services/house_ads_service.h"
 #include "framework/services/leaderboard_fake_client.h"
 #include "localisation/register_localisation.h"
 #include "match_core/culoMov.h"
 #include "match_flow/register_ads.h"
-#include "player/livesManager.h"
 #include "player/BarraEnergia.h"
+#include "player/livesManager.h"
 #include "player_world.h"
 
 namespace {

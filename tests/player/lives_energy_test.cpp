@@ -39,20 +39,19 @@ class LivesTest : public ::testing::Test {
 
 TEST_F(LivesTest, HeartsFollowTheHalfHearts) {
   // c1_medio c2_medio c3_medio c1_lleno c2_lleno c3_lleno
-  const char* names[6] = {"HUD/c1_medio", "HUD/c2_medio", "HUD/c3_medio", "HUD/c1_lleno", "HUD/c2_lleno", "HUD/c3_lleno"};
+  const char* names[6] = {"HUD/c1_medio", "HUD/c2_medio", "HUD/c3_medio",
+                          "HUD/c1_lleno", "HUD/c2_lleno", "HUD/c3_lleno"};
   const bool expected[7][6] = {
-      {false, false, false, false, false, false},
-      {true, false, false, false, false, false},
-      {true, false, false, true, false, false},
-      {true, true, false, true, false, false},
-      {true, true, false, true, true, false},
-      {true, true, true, true, true, false},
+      {false, false, false, false, false, false}, {true, false, false, false, false, false},
+      {true, false, false, true, false, false},   {true, true, false, true, false, false},
+      {true, true, false, true, true, false},     {true, true, true, true, true, false},
       {true, true, true, true, true, true},
   };
   for (int lives : {6, 3, 0, 5, 1, 4, 2}) {
     lm().lives = lives;
     w.Frames(1);
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(w.Object(names[k]).activeSelf(), expected[lives][k]) << lives << " " << names[k];
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(w.Object(names[k]).activeSelf(), expected[lives][k]) << lives << " " << names[k];
   }
   // Outside 0..6 the hearts stay as they were.
   lm().lives = -1;
@@ -134,8 +133,12 @@ TEST_F(LivesTest, EnergyFlagsAreSetAndNeverCleared) {
     const char* green;
     const char* yellow;
   };
-  const Step steps[] = {{6, "", ""},           {5, "_75", ""},          {4, "_75_50", ""},
-                        {3, "_75_50_25", "_75"}, {2, "_75_50_25_0", "_75_50"}, {1, "_75_50_25_0", "_75_50_25"},
+  const Step steps[] = {{6, "", ""},
+                        {5, "_75", ""},
+                        {4, "_75_50", ""},
+                        {3, "_75_50_25", "_75"},
+                        {2, "_75_50_25_0", "_75_50"},
+                        {1, "_75_50_25_0", "_75_50_25"},
                         {0, "_75_50_25_0", "_75_50_25_0"}};
   for (const Step& s : steps) {
     be.cantidadBarra = s.energy;

@@ -1,9 +1,9 @@
 // The character: bounds and facing, the drag, the joystick in both modes,
 // the speed table, the two power-ups and the game-over trigger, against the
 // real enemy and game-over manager.
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "framework/graphics/sprite.h"
 #include "framework/input/camera.h"

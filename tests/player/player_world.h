@@ -4,11 +4,11 @@
 // load scene text and step frames.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/animation/register_animation_components.h"
 #include "framework/audio/recording_audio_backend.h"
@@ -44,8 +44,12 @@ class Probe : public fw::Behaviour {
 class PlayerWorld {
  public:
   explicit PlayerWorld(std::string assets = KESTRUMBLE_SOURCE_DIR "/assets")
-      : audio(&log), device(fw::SystemLanguage::English, "test-device", false), random(7), inputSystem(input),
-        engine(log), loader(engine, registry, assets) {
+      : audio(&log),
+        device(fw::SystemLanguage::English, "test-device", false),
+        random(7),
+        inputSystem(input),
+        engine(log),
+        loader(engine, registry, assets) {
     log.SetEchoToStderr(false);
     log.AddObserver([this](std::string_view line) { logLines.emplace_back(line); });
     prefs = fw::PreferenceStore::InMemory(log);

@@ -1,8 +1,8 @@
 // The player's scene parts as shipped: the match part, the character's
 // templates and the menu part.
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "framework/animation/animator.h"

@@ -9,6 +9,7 @@
 #include "framework/graphics/sprite.h"
 #include "framework/input/joystick.h"
 #include "framework/physics/body.h"
+#include "framework/physics/box2d_world.h"
 #include "framework/physics/collider.h"
 #include "match_core/espuerta.h"
 #include "player/Translate.h"
@@ -114,6 +115,25 @@ TEST(JuegoPlayerPart, TheJoystickAndADragMoveTheCharacter) {
   w.Frames(2);
   EXPECT_EQ(w.Get<fw::Joystick>("Joystick").Horizontal(), 0.0f);
   EXPECT_EQ(w.Object("Joystick/Handle").localPosition(), fw::Vec3());
+}
+
+TEST(JuegoPlayerPart, InPhysicsModeTheBodyReachesAboutTheTranslationSpeed) {
+  // Shipped with ConFisicas off; switched on, the body's mass and damping
+  // must still give a character that plays like the translation mode.
+  PlayerWorld w;
+  fw::Box2DWorld physics;
+  w.engine.SetPhysics(&physics);
+  LoadPart(w, "juego_player.json");
+  w.Frames(1);
+  auto& mov = w.Get<movimientoPlayer>("Player");
+  mov.ConFisicas = true;
+  w.Object("Player").SetPosition({-0.8f, 0.0f, 0.0f});
+  w.input.KeyDown("Right");
+  w.Frames(40);
+  const float v = w.Get<fw::Body>("Player").velocity().x;
+  EXPECT_GT(v, 0.7f * mov.velocidad);
+  EXPECT_LT(v, 1.4f * mov.velocidad);
+  EXPECT_NEAR(w.Get<fw::Body>("Player").velocity().y, 0.0f, 1e-4f);  // no gravity on the character
 }
 
 TEST(PlayerTemplates, TheTemplateIsTheSceneCharacterAndTheMenuOneHasOnlyItsLook) {

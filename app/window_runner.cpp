@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "app/game_world.h"
@@ -73,6 +74,7 @@ int RunWindow(const Options& options) {
     // vsync paces the frames; a backgrounded window should not spin a core.
     if (minimised || !focused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
+  world.log().Write("window: " + std::to_string(renderer->stats().frames) + " frames drawn");
   world.prefs().Flush();
   return 0;
 }

@@ -1,38 +1,51 @@
 #include "localisation/LocalisedLabel.h"
 
+#include "localisation/language_table.h"
+
 #include "framework/device/device_info.h"
 #include "framework/runtime/engine.h"
 #include "framework/runtime/game_object.h"
 
 using fw::SystemLanguage;
 
+namespace {
+// The 26 wording fields in declared order, by the names scene data uses.
+struct WordingSlot {
+  std::string_view name;
+  std::string LocalisedLabel::*field;
+};
+constexpr WordingSlot kWordings[] = {
+    {"Bulgarian_", &LocalisedLabel::Bulgarian_},
+    {"Czech_", &LocalisedLabel::Czech_},
+    {"Danish_", &LocalisedLabel::Danish_},
+    {"Dutch_", &LocalisedLabel::Dutch_},
+    {"English_", &LocalisedLabel::English_},
+    {"Estonian_", &LocalisedLabel::Estonian_},
+    {"Finnish_", &LocalisedLabel::Finnish_},
+    {"French_", &LocalisedLabel::French_},
+    {"German_", &LocalisedLabel::German_},
+    {"Greek_", &LocalisedLabel::Greek_},
+    {"Italian_", &LocalisedLabel::Italian_},
+    {"Japanese_", &LocalisedLabel::Japanese_},
+    {"Korean_", &LocalisedLabel::Korean_},
+    {"Latvian_", &LocalisedLabel::Latvian_},
+    {"Lithuanian_", &LocalisedLabel::Lithuanian_},
+    {"Norwegian_", &LocalisedLabel::Norwegian_},
+    {"Polish_", &LocalisedLabel::Polish_},
+    {"Portuguese_", &LocalisedLabel::Portuguese_},
+    {"Romanian_", &LocalisedLabel::Romanian_},
+    {"Russian_", &LocalisedLabel::Russian_},
+    {"Slovak_", &LocalisedLabel::Slovak_},
+    {"Slovenian_", &LocalisedLabel::Slovenian_},
+    {"Spanish_", &LocalisedLabel::Spanish_},
+    {"Swedish_", &LocalisedLabel::Swedish_},
+    {"ChineseSimplified_", &LocalisedLabel::ChineseSimplified_},
+    {"Hungarian_", &LocalisedLabel::Hungarian_},
+};
+}  // namespace
+
 void LocalisedLabel::Describe(fw::FieldVisitor& f) {
-  f.Field("Bulgarian_", Bulgarian_);
-  f.Field("Czech_", Czech_);
-  f.Field("Danish_", Danish_);
-  f.Field("Dutch_", Dutch_);
-  f.Field("English_", English_);
-  f.Field("Estonian_", Estonian_);
-  f.Field("Finnish_", Finnish_);
-  f.Field("French_", French_);
-  f.Field("German_", German_);
-  f.Field("Greek_", Greek_);
-  f.Field("Italian_", Italian_);
-  f.Field("Japanese_", Japanese_);
-  f.Field("Korean_", Korean_);
-  f.Field("Latvian_", Latvian_);
-  f.Field("Lithuanian_", Lithuanian_);
-  f.Field("Norwegian_", Norwegian_);
-  f.Field("Polish_", Polish_);
-  f.Field("Portuguese_", Portuguese_);
-  f.Field("Romanian_", Romanian_);
-  f.Field("Russian_", Russian_);
-  f.Field("Slovak_", Slovak_);
-  f.Field("Slovenian_", Slovenian_);
-  f.Field("Spanish_", Spanish_);
-  f.Field("Swedish_", Swedish_);
-  f.Field("ChineseSimplified_", ChineseSimplified_);
-  f.Field("Hungarian_", Hungarian_);
+  for (const WordingSlot& w : kWordings) f.Field(w.name, this->*w.field);
   f.Field("miText", miText);
   f.Field("style_Bulgarian", style_Bulgarian);
   f.Field("style_ChineseSimplified", style_ChineseSimplified);
@@ -43,36 +56,10 @@ void LocalisedLabel::Describe(fw::FieldVisitor& f) {
 }
 
 const std::string& LocalisedLabel::WordingFor(SystemLanguage language) const {
-  switch (language) {
-    case SystemLanguage::Bulgarian: return Bulgarian_;
-    case SystemLanguage::Czech: return Czech_;
-    case SystemLanguage::Danish: return Danish_;
-    case SystemLanguage::Dutch: return Dutch_;
-    case SystemLanguage::Estonian: return Estonian_;
-    case SystemLanguage::Finnish: return Finnish_;
-    case SystemLanguage::French: return French_;
-    case SystemLanguage::German: return German_;
-    case SystemLanguage::Greek: return Greek_;
-    case SystemLanguage::Italian: return Italian_;
-    case SystemLanguage::Japanese: return Japanese_;
-    case SystemLanguage::Korean: return Korean_;
-    case SystemLanguage::Latvian: return Latvian_;
-    case SystemLanguage::Lithuanian: return Lithuanian_;
-    case SystemLanguage::Norwegian: return Norwegian_;
-    case SystemLanguage::Polish: return Polish_;
-    case SystemLanguage::Portuguese: return Portuguese_;
-    case SystemLanguage::Romanian: return Romanian_;
-    case SystemLanguage::Russian: return Russian_;
-    case SystemLanguage::Slovak: return Slovak_;
-    case SystemLanguage::Slovenian: return Slovenian_;
-    case SystemLanguage::Spanish: return Spanish_;
-    case SystemLanguage::Swedish: return Swedish_;
-    case SystemLanguage::Chinese:
-    case SystemLanguage::ChineseSimplified:
-    case SystemLanguage::ChineseTraditional: return ChineseSimplified_;
-    case SystemLanguage::Hungarian: return Hungarian_;
-    default: return English_;  // English itself and every language without a wording
-  }
+  const std::string_view wanted = WordingFieldFor(language);
+  for (const WordingSlot& w : kWordings)
+    if (w.name == wanted) return this->*w.field;
+  return English_;
 }
 
 const fw::FontRef& LocalisedLabel::FontFor(SystemLanguage language) const {

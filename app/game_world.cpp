@@ -158,6 +158,9 @@ GameWorld::GameWorld(const Options& options, bool headless)
   engine_.AddSystem(&presenter_);  // steps the animations, then draws
   presenter_.SetAnimations(&animations_);
   presenter_.AddOverlay([this](fw::DrawList& list) { adOverlay_->Draw(list); });
+  // The video covers the scene, so its skip and close buttons get the fingers and the script's clicks first.
+  inputSystem_.SetOverlay([this](std::string_view path) { return adOverlay_->PressButton(path); },
+                          [this](float x, float y) { return adOverlay_->OnPointerPress(x, y); });
 }
 
 GameWorld::~GameWorld() {

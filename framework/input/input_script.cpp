@@ -131,7 +131,9 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
 void InputScript::Poll(Engine& engine, InputState& state) {
   // Poll runs before the frame's clock step, so the time read here is the
   // previous frame's: the sum is the start time of the frame about to run.
-  if (polledOnce_ && !engine.suspended()) elapsed_ += engine.clock().unscaledDeltaTime();
+  // A covering video suspends the engine and the script must still reach its
+  // skip button; a suspended clock keeps its last frame time, the fixed one of a headless run.
+  if (polledOnce_) elapsed_ += engine.clock().unscaledDeltaTime();
   polledOnce_ = true;
   while (next_ < steps_.size() && steps_[next_].t <= elapsed_ + kTimeSlack) Play(engine, state, steps_[next_++]);
 }

@@ -32,6 +32,13 @@ bool InCentredRect(const GameObject& o, float w, float h, Point2 c) {
 
 void InputSystem::PollEvents(Engine& engine) {
   for (InputSource* s : sources_) s->Poll(engine, state_);
+  if (overlayPress_) {
+    for (const Pointer& p : state_.pointers()) {
+      if (!p.pressed) continue;
+      const Point2 canvas = state_.viewport().WindowToCanvas({p.x, p.y});
+      if (overlayPress_(canvas.x, canvas.y)) overlayPointers_.insert(p.id);
+    }
+  }
   const Axis2 axes = state_.movementAxes();
   for (Joystick* j : LiveComponents<Joystick>(engine)) j->SetFollowAxes(axes);
   const Viewport& vp = state_.viewport();
@@ -59,7 +66,7 @@ void InputSystem::DispatchTouches(Engine& engine) {
   // A copy: a click may load a scene or change the pointers' owners.
   const std::vector<Pointer> pointers = state_.pointers();
   for (const Pointer& p : pointers) {
-    if (p.pressed) Press(engine, p);
+    if (p.pressed && !overlayPointers_.count(p.id)) Press(engine, p);
     Owner* owner = OwnerOf(p.id);
     if (!owner) continue;
     if (p.down) Hold(engine, p, *owner);
@@ -205,6 +212,7 @@ void InputSystem::RouteKeysAndText(Engine& engine) {
 }
 
 bool InputSystem::ClickButton(Engine& engine, std::string_view path, std::string& error) {
+  if (overlayClick_ && overlayClick_(path)) return true;
   GameObject* o = engine.Find(path);
   Button* b = o ? o->GetComponent<Button>() : nullptr;
   if (!b) {
@@ -232,6 +240,7 @@ bool InputSystem::FocusField(Engine& engine, std::string_view path, std::string&
 }
 
 void InputSystem::Present(Engine&) {
+  overlayPointers_.clear();
   state_.EndFrame();
 }
 

@@ -11,6 +11,8 @@
 // input frame.
 #pragma once
 
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,16 @@ class InputSystem : public EngineSystem {
   /// Buttons that Escape and P click, the first one that is active and
   /// interactable: the pause button, then whatever resumes.
   void SetPauseButtons(std::vector<std::string> paths) { pauseButtons_ = std::move(paths); }
+
+  /// A layer drawn over the whole scene (the ad video) that takes input before
+  /// it: clicks by path, presses in canvas pixels; each says whether it took
+  /// them. It is asked even while the engine is suspended, as it is what
+  /// suspends it.
+  void SetOverlay(std::function<bool(std::string_view path)> click,
+                  std::function<bool(float canvasX, float canvasY)> press) {
+    overlayClick_ = std::move(click);
+    overlayPress_ = std::move(press);
+  }
 
   void PollEvents(Engine& engine) override;
   void DispatchTouches(Engine& engine) override;
@@ -76,6 +88,9 @@ class InputSystem : public EngineSystem {
   std::vector<Owner> owners_;
   Handle<InputField> focused_;
   std::vector<std::string> pauseButtons_{"Canvas/Pausa"};
+  std::function<bool(std::string_view)> overlayClick_;
+  std::function<bool(float, float)> overlayPress_;
+  std::set<int> overlayPointers_;  // pressed this frame onto the overlay: the scene never sees them
 };
 
 }  // namespace fw

@@ -1,0 +1,214 @@
+// The game's world driven in-process: the rewarded video can be skipped by a
+// click or a finger and pays its credit, and a match played with the
+// leaderboard server down, silent or answering garbage reaches its game over,
+// shows the internet notice and never holds a frame up.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "app/game_probe.h"
+#include "app/game_world.h"
+#include "framework/runtime/game_object.h"
+#include "framework/services/house_ads_overlay.h"
+#include "reliability_temp.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct LogLines {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  int Count(const std::string& part) {
+    std::lock_guard lock(mutex);
+    int n = 0;
+    for (const auto& l : lines) n += l.find(part) != std::string::npos;
+    return n;
+  }
+};
+
+app::Options BaseOptions(const reliability_test::TempFolder& folder, const char* scene) {
+  app::Options o;
+  o.scene = scene;
+  o.dataDir = folder / "data";
+  o.seedGiven = true;
+  o.seed = 11;
+  o.offline = true;
+  return o;
+}
+
+struct SkipCase {
+  const char* name;
+  const char* skipLine;  // how the script skips the video at t = 7
+};
+
+class VideoSkipTest : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(VideoSkipTest, SkippingTheVideoPaysACreditAndGivesTheGameBack) {
+  reliability_test::TempFolder folder;
+  const auto script = folder / "script.jsonl";
+  std::ofstream(script) << R"({"t": 2.5, "click": "MenuCanvas/VerVideo"})" << "\n" << GetParam().skipLine << "\n";
+  app::Options options = BaseOptions(folder, "Menu");
+  options.inputScript = script;
+  app::GameWorld world(options, true);
+  LogLines log;
+  world.log().AddObserver([&](std::string_view l) {
+    std::lock_guard lock(log.mutex);
+    log.lines.emplace_back(l);
+  });
+  std::string error;
+  ASSERT_TRUE(world.Start(error)) << error;
+
+  bool covered = false;
+  for (int frame = 0; frame < 10 * 60; ++frame) {
+    world.Frame(1.0 / 60);
+    covered = covered || world.adOverlay().covering();
+  }
+  EXPECT_TRUE(covered) << "the video never showed";
+  EXPECT_FALSE(world.adOverlay().covering()) << "the video is still over the game";
+  EXPECT_FALSE(world.engine().suspended());
+  EXPECT_EQ(world.prefs().GetInt("_credits"), 2) << "the first-run credit and the video's";
+  EXPECT_EQ(log.Count("input script"), 0) << "every scripted click found its button";
+}
+
+std::string FingerOnSkip(bool down) {
+  const auto r = fw::HouseAdsOverlay::SkipButtonRect();
+  return R"({"t": )" + std::string(down ? "7.0" : "7.1") + R"(, "pointer": [)" + std::to_string(r.x) + ", " +
+         std::to_string(r.y) + R"(], "down": )" + (down ? "true" : "false") + "}";
+}
+
+const std::string kFingerSkip = FingerOnSkip(true) + "\n" + FingerOnSkip(false);
+
+INSTANTIATE_TEST_SUITE_P(Ways, VideoSkipTest,
+                         ::testing::Values(SkipCase{"ByPath", R"({"t": 7.0, "click": "AdVideo/Skip"})"},
+                                           SkipCase{"ByFinger", kFingerSkip.c_str()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A loopback server that is down, never answers, or answers garbage.
+class BadServer {
+ public:
+  enum class Kind { Down, Silent, Garbage };
+  explicit BadServer(Kind kind) : kind_(kind) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    if (kind == Kind::Down) {
+      ::close(fd_);  // the port was just free and nobody listens there now
+      fd_ = -1;
+      return;
+    }
+    ::listen(fd_, 16);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~BadServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (int c : clients_) ::close(c);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void Serve() {
+    // Bounded: the test ends long before, and stop_ ends it at once.
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+      timeval tv{0, 50000};
+      fd_set set;
+      FD_ZERO(&set);
+      FD_SET(fd_, &set);
+      if (::select(fd_ + 1, &set, nullptr, nullptr, &tv) <= 0) continue;
+      const int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) continue;
+      if (kind_ == Kind::Garbage) {
+        char buffer[4096];
+        (void)::recv(c, buffer, sizeof buffer, 0);
+        const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n{\"ticket";
+        (void)::send(c, reply, sizeof reply - 1, MSG_NOSIGNAL);
+        ::close(c);
+      } else {
+        clients_.push_back(c);  // held open and never answered
+      }
+    }
+  }
+
+  Kind kind_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::vector<int> clients_;
+  std::thread thread_;
+};
+
+struct ServerCase {
+  const char* name;
+  BadServer::Kind kind;
+};
+
+class UnreachableLeaderboardTest : public ::testing::TestWithParam<ServerCase> {};
+
+TEST_P(UnreachableLeaderboardTest, TheMatchPlaysToGameOverShowsTheNoticeAndNoFrameWaits) {
+  BadServer server(GetParam().kind);
+  reliability_test::TempFolder folder;
+  app::Options options = BaseOptions(folder, "Juego");
+  options.leaderboard = server.url();
+  app::GameWorld world(options, true);
+  LogLines log;
+  world.log().AddObserver([&](std::string_view l) {
+    std::lock_guard lock(log.mutex);
+    log.lines.emplace_back(l);
+  });
+  std::string error;
+  ASSERT_TRUE(world.Start(error)) << error;
+
+  auto slowest = 0ns;
+  auto frame = [&] {
+    const auto begin = std::chrono::steady_clock::now();
+    world.Frame(1.0 / 60);
+    slowest = std::max(slowest, std::chrono::steady_clock::now() - begin);
+  };
+  int frames = 0;
+  // The panel is up in the scene data until the first ticks put the match in play.
+  for (; frames < 10; ++frames) frame();
+  ASSERT_FALSE(app::ReadGameState(world.engine()).gameOver);
+  for (; frames < 120 * 60 && !app::ReadGameState(world.engine()).gameOver; ++frames) frame();
+  ASSERT_TRUE(app::ReadGameState(world.engine()).gameOver) << "no game over in two minutes of play";
+
+  // The player asks for the ranking and saves a name: offline, the notice shows.
+  std::string why;
+  ASSERT_TRUE(world.inputSystem().ClickButton(world.engine(), "Canvas/botonRanking", why)) << why;
+  for (int i = 0; i < 3 * 60; ++i) frame();
+  const fw::GameObject* notice = world.engine().Find("Canvas/TxNecesitasInternet");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->activeInScene()) << "the internet notice is not shown";
+
+  // Whatever the requests met (the silent server: the client's timeout), each
+  // ended in the error handler, whose line comes with the client's report.
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (log.Count("LoginWithCustomId failed") == 0 && std::chrono::steady_clock::now() < until) frame();
+  EXPECT_EQ(log.Count("LoginWithCustomId failed"), 1);
+  EXPECT_GE(log.Count("Error mientras se logueaba"), 1);
+  EXPECT_EQ(log.Count("Error mientras se logueaba"), log.Count(" failed: "));
+  EXPECT_LT(slowest, 250ms) << "a frame waited for the network";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, UnreachableLeaderboardTest,
+                         ::testing::Values(ServerCase{"Down", BadServer::Kind::Down},
+                                           ServerCase{"Silent", BadServer::Kind::Silent},
+                                           ServerCase{"Garbage", BadServer::Kind::Garbage}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -44,6 +44,17 @@ fw::SystemLanguage LanguageFrom(const Options& o, fw::DebugLog& log) {
   return fw::LanguageFromEnvironment();
 }
 
+// The player's data folder, or an empty path with the reason when it cannot be
+// made (a read-only or full disk, a file in the way): the game must still play.
+std::filesystem::path DataFolderOrNone(const Options& o, std::string& error) {
+  try {
+    return fw::DataFolder(o.dataDir);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return {};
+  }
+}
+
 // The wording field of a language, as the labels' language table picks it.
 std::string WordingField(fw::SystemLanguage language) {
   using L = fw::SystemLanguage;
@@ -99,7 +110,7 @@ GameWorld::GameWorld(const Options& options, bool headless)
     : options_(options),
       headless_(headless),
       assetsDir_(FindAssetsDir(options.assetsDir)),
-      dataDir_(fw::DataFolder(options.dataDir)),
+      dataDir_(DataFolderOrNone(options, dataFolderError_)),
       random_(SeedFrom(options)),
       inputSystem_(input_),
       animationLibrary_(assetsDir_, log_),
@@ -107,14 +118,24 @@ GameWorld::GameWorld(const Options& options, bool headless)
       enginePtr_(std::make_unique<fw::Engine>(log_)),
       engine_(*enginePtr_) {
   log_.SetEchoToStderr(true);
-  log_.OpenFile(dataDir_ / "debug.log");
-  prefs_ = std::make_unique<fw::PreferenceStore>(dataDir_ / "prefs.json", log_);
+  const bool saving = !dataDir_.empty();
+  if (saving) {
+    log_.OpenFile(dataDir_ / "debug.log");
+    prefs_ = std::make_unique<fw::PreferenceStore>(dataDir_ / "prefs.json", log_);
+  } else {
+    log_.Write(dataFolderError_ + "; the game keeps playing from memory and saves nothing this run");
+    prefs_ = fw::PreferenceStore::InMemory(log_);
+  }
   const fw::SystemLanguage language = LanguageFrom(options_, log_);
-  device_ = std::make_unique<fw::DeviceInfo>(language, fw::DeviceIdentifier(dataDir_), options_.offline);
+  // Without a folder the id may only be derived, never kept: /dev/null/ can hold no file.
+  device_ = std::make_unique<fw::DeviceInfo>(
+      language, fw::DeviceIdentifier(saving ? dataDir_ : std::filesystem::path("/dev/null")), options_.offline);
   audio_ = fw::CreateAudioBackend(headless_, log_);
 
-  const std::string endpoint =
-      options_.leaderboard == "embedded" ? "embedded:" + (dataDir_ / "leaderboard.sqlite3").string() : options_.leaderboard;
+  std::string endpoint = options_.leaderboard;
+  if (endpoint == "embedded") {
+    endpoint = saving ? "embedded:" + (dataDir_ / "leaderboard.sqlite3").string() : "embedded::memory:";
+  }
   leaderboard_ = fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
 
   fw::RegisterAudioComponents(registry_);

@@ -63,6 +63,7 @@ class GameWorld {
   fw::HouseAdsService& ads() { return *ads_; }
   fw::HouseAdsOverlay& adOverlay() { return *adOverlay_; }
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
+  /// Empty when the data folder could not be made: the run then saves nothing.
   const std::filesystem::path& dataDir() const { return dataDir_; }
   /// The script finished and the autopilot, if any, has nothing left to do.
   bool inputScriptFinished() const { return !script_ || script_->finished(); }
@@ -75,7 +76,8 @@ class GameWorld {
   Options options_;
   bool headless_;
   std::filesystem::path assetsDir_;
-  std::filesystem::path dataDir_;
+  std::string dataFolderError_;   // why there is no data folder; empty when there is one
+  std::filesystem::path dataDir_;  // empty: nothing is saved this run, the game plays from memory
   fw::DebugLog log_;
   std::unique_ptr<fw::PreferenceStore> prefs_;
   std::unique_ptr<fw::DeviceInfo> device_;

@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <set>
+
 #include "app/autopilot.h"
 #include "framework/animation/register_animation_components.h"
 #include "framework/audio/create_audio_backend.h"
 #include "framework/audio/register_audio_components.h"
 #include "framework/device/data_folder.h"
 #include "framework/device/system_language.h"
+#include "framework/graphics/font_library.h"
 #include "framework/graphics/register_graphics_components.h"
 #include "framework/input/register_input_components.h"
 #include "framework/physics/register_physics_components.h"
@@ -152,6 +155,10 @@ GameWorld::GameWorld(const Options& options, bool headless)
 
   loader_ = std::make_unique<fw::SceneLoader>(engine_, registry_, assetsDir_);
   loader_->SetVariable("AD_GAME_ID", KESTRUMBLE_AD_GAME_ID);
+  // A misspelt font would silently draw in the fallback faces: the scene is refused instead.
+  std::set<std::string, std::less<>> fonts{std::string(fw::FontLibrary::kPlain)};
+  for (std::string_view name : fw::FontLibrary::kAssets) fonts.emplace(name);
+  loader_->SetFontAssets(std::move(fonts));
   loader_->AddScene("Menu", "menu.json");
   loader_->AddScene("Juego", "juego.json");
 

@@ -178,10 +178,12 @@ class JsonFieldSetter : public FieldVisitor {
   }
   void Field(std::string_view name, FontRef& v) override {
     if (const json* j = Take(name)) {
-      if (j->is_string())
-        v.name = j->get<std::string>();
-      else
+      if (!j->is_string())
         Bad(name, "expected a font asset name, found " + Describe(*j));
+      else if (!build_.loader().IsFontAsset(j->get<std::string>()))
+        Bad(name, "no font asset '" + j->get<std::string>() + "'");
+      else
+        v.name = j->get<std::string>();
     }
   }
   void Field(std::string_view name, nlohmann::json& v) override {

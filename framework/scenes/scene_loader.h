@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include "framework/runtime/engine.h"
@@ -53,6 +54,10 @@ class SceneLoader : public SceneBuilder {
     auto it = variables_.find(name);
     return it == variables_.end() ? nullptr : &it->second;
   }
+  /// The font asset names a "font" field may name; a scene naming another is
+  /// refused. Empty (the default): any name passes.
+  void SetFontAssets(std::set<std::string, std::less<>> names) { fontAssets_ = std::move(names); }
+  bool IsFontAsset(std::string_view name) const { return fontAssets_.empty() || fontAssets_.count(name) > 0; }
   /// A JSON data file under assets/ (the wordings table), parsed once.
   const nlohmann::json* DataFile(const std::string& relativePath, std::string& error);
 
@@ -64,6 +69,7 @@ class SceneLoader : public SceneBuilder {
   std::map<std::string, TemplateRef> templates_;
   std::map<std::string, nlohmann::json> dataFiles_;
   std::map<std::string, std::string> variables_;
+  std::set<std::string, std::less<>> fontAssets_;
 };
 
 }  // namespace fw

@@ -231,6 +231,11 @@ void GameWorld::Frame(double realSeconds) {
   engine_.SetSuspended(adOverlay_->covering() || windowSuspended_);
   engine_.Frame(realSeconds);
   audio_->Update(realSeconds);
+  // A change is on disk at most one frame after it was made, so a crash loses
+  // no more than the last frame's credits or score. The writer is nearly
+  // always done by now; only a disk slower than a frame makes this wait.
+  prefs_->WaitSaved(savedMark_);
+  savedMark_ = prefs_->changeCount();
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // renderer, the sound device and where input comes from differ.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -99,6 +100,7 @@ class GameWorld {
   std::unique_ptr<fw::HouseAdsOverlay> adOverlay_;
   std::unique_ptr<fw::SceneLoader> loader_;
   std::unique_ptr<Autopilot> autopilot_;
+  std::uint64_t savedMark_ = 0;  // the store's changes as the previous frame left them
   bool started_ = false;
   bool windowSuspended_ = false;
 };

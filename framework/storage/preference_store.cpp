@@ -75,11 +75,17 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
   wake_.notify_one();
 }
 
-void PreferenceStore::Flush() {
+void PreferenceStore::Flush() { WaitSaved(changeCount()); }
+
+std::uint64_t PreferenceStore::changeCount() const {
+  std::lock_guard lock(mutex_);
+  return version_;
+}
+
+void PreferenceStore::WaitSaved(std::uint64_t count) {
   std::unique_lock lock(mutex_);
   if (!writer_.joinable()) return;
-  const std::uint64_t target = version_;
-  written_.wait(lock, [&] { return attempted_ >= target; });
+  written_.wait(lock, [&] { return attempted_ >= count; });
 }
 
 bool PreferenceStore::SavingWorks() const {

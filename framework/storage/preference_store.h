@@ -51,6 +51,11 @@ class PreferenceStore {
   /// Blocks until everything set so far has been written, or the attempt failed
   /// (see SavingWorks). Returns at once for an in-memory store.
   void Flush();
+  /// Counts the changes made so far (0 for none): a mark for WaitSaved.
+  std::uint64_t changeCount() const;
+  /// Blocks until every change up to the mark `count` has been tried on disk,
+  /// like Flush for an older state; usually returns at once.
+  void WaitSaved(std::uint64_t count);
 
   /// False for an in-memory store and while the last save attempt failed.
   bool SavingWorks() const;

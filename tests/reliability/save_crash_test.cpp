@@ -1,0 +1,153 @@
+// The real game, killed with SIGKILL at random moments while it earns credits
+// (the menu's rewarded video) and scores (a match played by the autopilot),
+// must leave every save file readable and must never lose a credit or a score
+// that it had written more than one frame before the kill.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "child_process.h"
+#include "framework/storage/preference_file.h"
+#include "reliability_temp.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct FrameLine {
+  long frame = 0;
+  int credits = 0, score = 0, points = 0;
+};
+
+// The child's "frame ..." lines in order; the start line counts as frame 0.
+std::vector<FrameLine> ParseFrames(const std::vector<std::string>& lines) {
+  std::vector<FrameLine> frames;
+  for (const auto& line : lines) {
+    std::istringstream in(line);
+    std::string word, key;
+    FrameLine f;
+    in >> word;
+    if (word == "start") {
+      in >> key >> f.credits >> key >> f.score;
+    } else if (word == "frame") {
+      in >> f.frame >> key >> f.credits >> key >> f.score >> key >> f.points;
+    } else {
+      continue;
+    }
+    if (in) frames.push_back(f);
+  }
+  return frames;
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The menu script: ask for the video once it has loaded, skip it once it lets
+// us (after 4 s), and again once the next copy has loaded (4 s later).
+std::filesystem::path WriteVideoScript(const std::filesystem::path& dir) {
+  const auto file = dir / "video.jsonl";
+  std::ofstream out(file);
+  for (int i = 0; i < 500; ++i) {
+    out << R"({"t": )" << 2.5 + 9.0 * i << R"(, "click": "MenuCanvas/VerVideo"})" << "\n";
+    out << R"({"t": )" << 7.0 + 9.0 * i << R"(, "click": "AdVideo/Skip"})" << "\n";
+  }
+  return file;
+}
+
+// Whole and consistent by SQLite's own check; absent is fine (never opened).
+void ExpectSqliteIntact(const std::filesystem::path& file) {
+  if (!std::filesystem::exists(file)) return;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  std::string result;
+  sqlite3_exec(
+      db, "PRAGMA integrity_check",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+        return 0;
+      },
+      &result, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(result, "ok") << file;
+}
+
+TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrScore) {
+  reliability_test::TempFolder folder;
+  const auto data = folder / "data";
+  const auto script = WriteVideoScript(folder.path());
+  const auto prefsFile = data / "prefs.json";
+  std::mt19937 rng(20261223);
+  std::uniform_int_distribution<int> delayMs(20, 700);
+
+  int creditFloor = 0;  // credits confirmed on disk so far: never to go down
+  int kills = 0, earnedCredits = 0, scoredRounds = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 240s;
+  for (int round = 0; round < 200 && std::chrono::steady_clock::now() < deadline; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const bool menu = round % 3 != 2;  // mostly credits; every third round a match
+    storage_test::ChildProcess child({GAME_CRASH_CHILD, menu ? "menu" : "match", data.string(), script.string()});
+    ASSERT_TRUE(child.started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+    child.Kill();
+    ++kills;
+
+    const auto frames = ParseFrames(child.lines());
+    if (!std::filesystem::exists(prefsFile)) {
+      ASSERT_EQ(creditFloor, 0) << "the preference file vanished";
+      continue;
+    }
+    std::string reason;
+    const auto values = fw::DecodePreferences(ReadAll(prefsFile), &reason);
+    ASSERT_TRUE(values) << "torn preference file: " << reason;
+    const auto get = [&](const char* key) {
+      const auto it = values->find(key);
+      return it == values->end() ? 0 : it->second;
+    };
+    const int credits = get("_credits"), score = get("_score");
+    EXPECT_GE(credits, creditFloor) << "a credit saved in an earlier run was lost";
+
+    if (frames.size() >= 2) {
+      // What the store held one whole frame before the last frame the child finished.
+      const FrameLine& settled = frames[frames.size() - 2];
+      const FrameLine& last = frames.back();
+      EXPECT_GE(credits, settled.credits) << "a credit written at frame " << settled.frame << " was lost";
+      EXPECT_LE(credits, last.credits + 1) << "more credits on disk than were ever earned";
+      // The kill may land mid-frame after one more change that was never printed.
+      const std::set<int> possible = {settled.score, last.score, last.score + last.points,
+                                      std::max(0, last.score - last.points)};
+      EXPECT_TRUE(possible.count(score)) << "score " << score << " on disk; the child had " << settled.score
+                                         << " then " << last.score;
+      if (last.credits > frames.front().credits) ++earnedCredits;
+      if (last.score != frames.front().score) ++scoredRounds;
+    }
+    creditFloor = std::max(creditFloor, credits);
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+      EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos)
+          << "a save file had to be moved aside: " << entry.path();
+    }
+    ExpectSqliteIntact(data / "leaderboard.sqlite3");
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GE(kills, 200) << "the time bound cut the loop short";
+  // The kills must have hit a game that was earning, or the test proved nothing.
+  EXPECT_GT(earnedCredits, 10);
+  EXPECT_GT(creditFloor, 10);
+  EXPECT_GT(scoredRounds, 3);
+  std::ifstream log(data / "debug.log");
+  EXPECT_TRUE(log.good()) << "the debug log is readable";
+}
+
+}  // namespace

@@ -497,7 +497,7 @@ const json* SceneLoader::DataFile(const std::string& relativePath, std::string& 
   }
   try {
     return &dataFiles_.emplace(relativePath, json::parse(text)).first->second;
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse_error, and out_of_range for a number past double
     error = file.string() + ": malformed JSON: " + e.what();
     return nullptr;
   }
@@ -527,7 +527,7 @@ bool ParseSceneDocument(const std::string& text, const std::string& file, const 
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse_error, and out_of_range for a number past double
     error = file + ": malformed JSON: " + e.what();
     return false;
   }

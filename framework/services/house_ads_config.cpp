@@ -113,7 +113,7 @@ std::optional<HouseAdsConfig> LoadHouseAdsConfig(const std::filesystem::path& fi
   json doc;
   try {
     doc = json::parse(text.str());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse_error, and out_of_range for a number past double
     error = file.string() + ": malformed JSON: " + e.what();
     return std::nullopt;
   }

@@ -41,7 +41,7 @@ HouseAdsTexts HouseAdsTexts::Load(const std::filesystem::path& wordingsFile, std
   text << in.rdbuf();
   try {
     return FromWordings(nlohmann::json::parse(text.str()), languageField);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // also a number past double, a field of the wrong type
     log.Write("house ads: " + wordingsFile.string() + " is malformed (" + e.what() + "); texts in English");
     return HouseAdsTexts{};
   }

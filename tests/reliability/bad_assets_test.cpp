@@ -71,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadAsset{"MalformedJson", "Menu",
                  [](const fs::path& a) { Edit(a, "scenes/menu_props.json", "\"objects\"", "\"objects\" ["); }, true,
                  "menu_props.json: malformed JSON"},
+        // A number too large for a double is a parse error of its own kind.
+        BadAsset{"NumberPastDouble", "Menu",
+                 [](const fs::path& a) { Edit(a, "scenes/menu_props.json", "0.33", "8E5068"); }, true,
+                 "menu_props.json: malformed JSON"},
+        BadAsset{"AdPlacementsPastDouble", "Menu",
+                 [](const fs::path& a) { Edit(a, "ads/placements.json", "0.75", "1E999"); }, false,
+                 "placements.json: malformed JSON"},
         BadAsset{"EmptySceneFile", "Menu", [](const fs::path& a) { std::ofstream(a / "scenes/menu.json"); }, true,
                  "menu.json: malformed JSON"},
         BadAsset{"MissingPart", "Menu", [](const fs::path& a) { fs::remove(a / "scenes/menu_props.json"); }, true,

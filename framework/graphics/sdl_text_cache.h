@@ -52,8 +52,11 @@ class SdlTextCache {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-      return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a), std::get<3>(a), std::get<4>(a)) <
-             std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b), std::get<3>(b), std::get<4>(b));
+      // Views on both sides: clang cannot compare tuples of string against string_view.
+      return std::make_tuple(std::string_view(std::get<0>(a)), std::string_view(std::get<1>(a)), std::get<2>(a),
+                             std::get<3>(a), std::get<4>(a)) <
+             std::make_tuple(std::string_view(std::get<0>(b)), std::string_view(std::get<1>(b)), std::get<2>(b),
+                             std::get<3>(b), std::get<4>(b));
     }
   };
   struct Piece {  // a run clipped to one line

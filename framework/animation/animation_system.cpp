@@ -1,6 +1,7 @@
 #include "framework/animation/animation_system.h"
 
 #include "framework/animation/animator.h"
+#include "framework/runtime/component_cast.h"
 #include "framework/runtime/engine.h"
 
 namespace fw {
@@ -18,7 +19,7 @@ void AnimationSystem::Step(Engine& engine) {
 void AnimationSystem::StepTree(GameObject& object, float dt) {
   if (!object.activeInScene()) return;  // nor anything below it
   for (const auto& component : object.components())
-    if (auto* animator = dynamic_cast<Animator*>(component.get())) animator->Step(dt, library_);
+    if (auto* animator = ComponentAs<Animator>(component.get())) animator->Step(dt, library_);
   for (const auto& child : object.children()) StepTree(*child, dt);
 }
 

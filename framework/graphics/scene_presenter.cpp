@@ -73,13 +73,13 @@ void ScenePresenter::Walk(const GameObject& object) {
         break;
       }
     if (custom) continue;
-    if (auto* sprite = dynamic_cast<const Sprite*>(&component))
+    if (auto* sprite = ComponentAs<const Sprite>(&component))
       DrawSprite(*sprite, effect);
-    else if (auto* label = dynamic_cast<const Label*>(&component))
+    else if (auto* label = ComponentAs<const Label>(&component))
       DrawLabel(*label, effect);
-    else if (auto* button = dynamic_cast<const Button*>(&component))
+    else if (auto* button = ComponentAs<const Button>(&component))
       DrawButton(*button);
-    else if (auto* field = dynamic_cast<const InputField*>(&component))
+    else if (auto* field = ComponentAs<const InputField>(&component))
       DrawInputField(*field);
   }
   for (const auto& child : object.children()) Walk(*child);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/graphics/draw_list.h"
+#include "framework/runtime/component_cast.h"
 #include "framework/runtime/engine_system.h"
 
 namespace fw {
@@ -56,7 +57,7 @@ class ScenePresenter final : public EngineSystem {
   template <class T>
   void AddDrawer(std::function<void(const T&, DrawList&)> draw) {
     drawers_.push_back([draw = std::move(draw)](const Component& c, DrawList& list) {
-      const T* typed = dynamic_cast<const T*>(&c);
+      const T* typed = ComponentAs<const T>(&c);
       if (!typed) return false;
       draw(*typed, list);
       return true;

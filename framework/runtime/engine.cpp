@@ -201,21 +201,21 @@ void Engine::DeliverContact(GameObject& self, const Contact& contact) {
   if (!self.activeInScene_ || self.destroyRequested_) return;
   for (auto* observer : observers_) observer->OnContact(*this, self, contact);
   for (std::size_t i = 0; i < self.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(self.components_[i].get());
+    auto* b = ComponentAs<Behaviour>(self.components_[i].get());
     if (b && b->started_ && self.activeInScene_) b->OnContact(contact);
   }
 }
 
 void Engine::DeliverTouchPress(GameObject& target, const PointerEvent& event) {
   for (std::size_t i = 0; i < target.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(target.components_[i].get());
+    auto* b = ComponentAs<Behaviour>(target.components_[i].get());
     if (b && b->started_ && b->ticking()) b->OnTouchPress(event);
   }
 }
 
 void Engine::DeliverTouchDrag(GameObject& target, const PointerEvent& event) {
   for (std::size_t i = 0; i < target.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(target.components_[i].get());
+    auto* b = ComponentAs<Behaviour>(target.components_[i].get());
     if (b && b->started_ && b->ticking()) b->OnTouchDrag(event);
   }
 }

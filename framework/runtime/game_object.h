@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/runtime/component.h"
+#include "framework/runtime/component_cast.h"
 #include "framework/runtime/handle.h"
 #include "framework/runtime/vec3.h"
 
@@ -64,7 +65,7 @@ class GameObject {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* found = dynamic_cast<T*>(c.get())) return found;
+      if (auto* found = ComponentAs<T>(c.get())) return found;
     return nullptr;
   }
   template <class T>
@@ -78,7 +79,7 @@ class GameObject {
   template <class T>
   void CollectComponentsInChildren(std::vector<T*>& out) const {
     for (auto& c : components_)
-      if (auto* found = dynamic_cast<T*>(c.get())) out.push_back(found);
+      if (auto* found = ComponentAs<T>(c.get())) out.push_back(found);
     for (auto& child : children_) child->CollectComponentsInChildren(out);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

@@ -1,0 +1,124 @@
+// Frame-level benchmarks (Google Benchmark):
+// - BM_MatchFrame: one frame of a busy match through app::GameWorld,
+//   headless: the bot plays, the ramp is late (droppings every ~1.5 s and
+//   falling fast, all four drop routines and the ramp waiting, pop-ups in
+//   flight), the trace is off. The world is played to 150 s of game time
+//   first, outside the timing; each iteration is one 1/60 s frame.
+// - BM_RoutineWaitResume: one routine's WaitSeconds and its resume by the
+//   scheduler, the cost every timed routine pays per step.
+// - BM_RoutineRestart: a routine that ends and starts a fresh run of itself,
+//   as the drop routines do after every drop.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "app/game_world.h"
+#include "app/options.h"
+#include "framework/runtime/behaviour.h"
+#include "framework/runtime/debug_log.h"
+#include "framework/runtime/engine.h"
+#include "framework/runtime/game_object.h"
+#include "framework/runtime/routine.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+std::filesystem::path ScratchFolder() {
+  char pattern[] = "/tmp/kestrumble-bench-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  return made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+}
+
+void BM_MatchFrame(benchmark::State& state) {
+  const std::filesystem::path data = ScratchFolder();
+  std::string error;
+  auto options = app::ParseOptions({"--headless", "--scene", "Juego", "--bot", "--bot-skill", "1", "--seed", "1",
+                                    "--data-dir", data.string(), "--offline"},
+                                   error);
+  if (!options) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  {
+    app::GameWorld world(*options, true);
+    world.log().SetEchoToStderr(false);
+    if (!world.Start(error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    for (int i = 0; i < 150 * 60; ++i) world.Frame(kFrame);
+    for (auto _ : state) world.Frame(kFrame);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(data, ignored);
+}
+// 18,000 frames: from 150 s to 450 s of the match, the ramp climbing to its busiest.
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond)->Iterations(18000);
+
+// A behaviour whose one routine waits a frame's worth of seconds forever.
+class Waiter : public fw::Behaviour {
+ public:
+  std::string_view typeName() const override { return "Waiter"; }
+  fw::Routine Loop() {
+    for (;;) {
+      ++steps;
+      co_await fw::WaitSeconds{0.0f};
+    }
+  }
+  fw::Routine Once() {
+    ++steps;
+    co_await fw::WaitSeconds{0.0f};
+    StartRoutine(Once());
+  }
+  long steps = 0;
+};
+
+struct RoutineWorld {
+  fw::DebugLog log;
+  fw::Engine engine{log};
+  Waiter* waiter = nullptr;
+  RoutineWorld() {
+    log.SetEchoToStderr(false);
+    auto object = engine.NewObject("waiter");
+    waiter = object->AddComponent<Waiter>();
+    engine.AddRoot(std::move(object));
+  }
+};
+
+void BM_RoutineWaitResume(benchmark::State& state) {
+  RoutineWorld w;
+  w.waiter->StartRoutine(w.waiter->Loop());
+  fw::RoutineScheduler& routines = w.engine.routines();
+  // The scheduler resumes only routines that waited in an earlier frame, so
+  // each iteration is a frame of the clock with nothing else in it.
+  fw::Clock& clock = w.engine.clock();
+  for (auto _ : state) {
+    clock.BeginFrame(kFrame);
+    routines.ResumeDue();
+    clock.EndFrame();
+  }
+  state.counters["steps"] = static_cast<double>(w.waiter->steps);
+}
+BENCHMARK(BM_RoutineWaitResume);
+
+void BM_RoutineRestart(benchmark::State& state) {
+  RoutineWorld w;
+  w.waiter->StartRoutine(w.waiter->Once());
+  fw::RoutineScheduler& routines = w.engine.routines();
+  fw::Clock& clock = w.engine.clock();
+  for (auto _ : state) {
+    clock.BeginFrame(kFrame);
+    routines.ResumeDue();
+    clock.EndFrame();
+  }
+}
+BENCHMARK(BM_RoutineRestart);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The leaderboard server under wrk beside Redis under redis-benchmark, in one run.
+#   bash bench/server.sh BUILD_DIR OUT_FILE
+# Writes key=value lines to OUT_FILE: for each store (sqlite, and postgres when
+# KESTRUMBLE_TEST_PG names a database: run through tools/test_services.sh) the
+# requests per second, p99 in ms and failed requests (non-2xx, socket errors)
+# of login, submit and top10; and redis.zadd / redis.zrange rps and p99.
+# Every server started here listens on 127.0.0.1 and is stopped by its pid.
+set -uo pipefail
+build=${1:?build dir}
+out=${2:?output file}
+here=$(cd "$(dirname "$0")" && pwd)
+server_bin="$build/app/kestrumble-server"
+players=${KESTRUMBLE_BENCH_PLAYERS:-100000}
+duration=${KESTRUMBLE_BENCH_SECONDS:-10}
+connections=64
+threads=8
+seed_threads=64
+work=$(mktemp -d /tmp/kestrumble-bench-server.XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+: >"$out"
+
+free_port() {
+  local port tries=0
+  while [ $tries -lt 50 ]; do
+    port=$(( 30000 + RANDOM % 20000 ))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo "$port"; return 0; fi
+    tries=$((tries + 1))
+  done
+  return 1
+}
+
+wait_healthy() {  # port; at most 10 s
+  local i
+  for i in $(seq 1 100); do
+    curl -fs "http://127.0.0.1:$1/healthz" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# wrk's summary -> "rps p99_ms failed"
+parse_wrk() {
+  awk '
+    /Requests\/sec:/ { rps = $2 }
+    $1 == "99%" { v = $2; if (v ~ /us$/) { sub(/us$/, "", v); p99 = v / 1000 } else if (v ~ /ms$/) { sub(/ms$/, "", v); p99 = v } else if (v ~ /s$/) { sub(/s$/, "", v); p99 = v * 1000 } }
+    /Non-2xx or 3xx responses:/ { failed += $NF }
+    /Socket errors:/ { gsub(/,/, ""); failed += $4 + $6 + $8 + $10 }
+    END { printf "%s %s %d\n", rps + 0, p99 + 0, failed + 0 }'
+}
+
+record() { echo "$1=$2" >>"$out"; }
+
+bench_store() {  # name db_url
+  local name=$1 db=$2 port dir="$work/$1"
+  mkdir -p "$dir/tickets"
+  port=$(free_port) || { echo "no free port" >&2; return 1; }
+  "$server_bin" --listen "127.0.0.1:$port" --db "$db" --secret-file "$dir/secret" --rate-limit 0 \
+    --keep-alive 60 >"$dir/server.log" 2>&1 &
+  local spid=$!
+  pids+=("$spid")
+  if ! wait_healthy "$port"; then
+    echo "server ($name) did not start:" >&2; tail -5 "$dir/server.log" >&2
+    return 1
+  fi
+  local url="http://127.0.0.1:$port"
+  # Seeding: short runs until every player has an account and a ticket (bounded).
+  local have=0 round
+  for round in $(seq 1 40); do
+    wrk -t $seed_threads -c $seed_threads -d 5s -s "$here/wrk/seed_accounts.lua" "$url" -- "$dir/tickets" "$players" \
+      "$seed_threads" >/dev/null 2>&1
+    have=$(cat "$dir/tickets"/tickets-*.txt 2>/dev/null | awk '{print $1}' | sort -u | wc -l)
+    [ "$have" -ge "$players" ] && break
+  done
+  record "server.$name.players" "$have"
+  local r
+  r=$(wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/login.lua" "$url" -- "$players" | parse_wrk)
+  set -- $r; record "server.$name.login.rps" "$1"; record "server.$name.login.p99_ms" "$2"; record "server.$name.login.failed" "$3"
+  r=$(wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/submit.lua" "$url" -- "$dir/tickets" \
+    "$seed_threads" "$threads" | parse_wrk)
+  set -- $r; record "server.$name.submit.rps" "$1"; record "server.$name.submit.p99_ms" "$2"; record "server.$name.submit.failed" "$3"
+  r=$(wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/top10.lua" "$url" -- "$dir/tickets" | parse_wrk)
+  set -- $r; record "server.$name.top10.rps" "$1"; record "server.$name.top10.p99_ms" "$2"; record "server.$name.top10.failed" "$3"
+  kill "$spid" 2>/dev/null; wait "$spid" 2>/dev/null
+}
+
+bench_redis() {
+  local port dir="$work/redis"
+  mkdir -p "$dir"
+  port=$(free_port) || return 1
+  redis-server --bind 127.0.0.1 --port "$port" --save "" --appendonly no --dir "$dir" >"$dir/log" 2>&1 &
+  local rpid=$!
+  pids+=("$rpid")
+  local i
+  for i in $(seq 1 100); do redis-cli -p "$port" ping >/dev/null 2>&1 && break; sleep 0.1; done
+  # As many requests as roughly the server's runs take; redis-benchmark counts requests, not seconds.
+  local n=${KESTRUMBLE_BENCH_REDIS_REQUESTS:-1000000}
+  # CSV: "test","rps","avg_latency_ms","min_latency_ms","p50_latency_ms","p95_latency_ms","p99_latency_ms","max_latency_ms"
+  local line
+  line=$(redis-benchmark -p "$port" -c $connections -n "$n" -r "$players" --csv ZADD lb __rand_int__ player:__rand_int__ | tail -1)
+  record redis.zadd.rps "$(echo "$line" | awk -F'"' '{print $4}')"
+  record redis.zadd.p99_ms "$(echo "$line" | awk -F'"' '{print $14}')"
+  line=$(redis-benchmark -p "$port" -c $connections -n "$n" --csv ZRANGE lb 0 9 REV WITHSCORES | tail -1)
+  record redis.zrange.rps "$(echo "$line" | awk -F'"' '{print $4}')"
+  record redis.zrange.p99_ms "$(echo "$line" | awk -F'"' '{print $14}')"
+  kill "$rpid" 2>/dev/null; wait "$rpid" 2>/dev/null
+}
+
+bench_redis
+bench_store sqlite "sqlite:$work/sqlite.db"
+if [ -n "${KESTRUMBLE_TEST_PG:-}" ]; then
+  bench_store postgres "$KESTRUMBLE_TEST_PG"
+fi

@@ -39,6 +39,12 @@ struct SdlRenderer::Impl {
   std::vector<int> indices;
   std::uint64_t frame = 0;
   bool drewFrame = false;
+  bool recordQuads = false;
+  std::vector<SdlDrawnQuad> quads;  // filled only while recordQuads
+
+  void Record(SdlDrawnQuad::Kind kind, float w, float h) {
+    if (recordQuads) quads.push_back({kind, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))});
+  }
 
   void Log(const std::string& line) const {
     if (config.log) config.log->Write(line);
@@ -119,6 +125,7 @@ struct SdlRenderer::Impl {
     SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(tex, c.color.a);
     SDL_FRect dst{p.x - w / 2.0f, p.y - h / 2.0f, w, h};
+    Record(SdlDrawnQuad::Kind::Sprite, w, h);
     // SDL turns clockwise in a y-down window; our angles turn the other way.
     SDL_RenderCopyExF(renderer, tex, nullptr, &dst, -static_cast<double>(c.rotation), nullptr,
                       c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -132,6 +139,7 @@ struct SdlRenderer::Impl {
     if (w <= 0.0f || h <= 0.0f) return;
     float r = std::min({std::max(c.cornerRadius, 0.0f) * unit, w / 2.0f, h / 2.0f});
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    Record(SdlDrawnQuad::Kind::Rect, w, h);
     if (r < 0.5f) {
       SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
       SDL_FRect rect{p.x - w / 2.0f, p.y - h / 2.0f, w, h};
@@ -175,6 +183,7 @@ struct SdlRenderer::Impl {
     float y = c.valign == VAlign::Top ? p.y : c.valign == VAlign::Bottom ? p.y - h : p.y - h / 2.0f;
     // Whole pixels keep glyphs crisp.
     SDL_FRect dst{std::round(x), std::round(y), w, h};
+    Record(SdlDrawnQuad::Kind::Text, w, h);
     SDL_SetTextureColorMod(t.texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(t.texture, c.color.a);
     SDL_RenderCopyF(renderer, t.texture, nullptr, &dst);
@@ -250,6 +259,7 @@ void SdlRenderer::Render(const DrawList& list) {
   SDL_RenderSetClipRect(m.renderer, &clip);  // the bars stay black whatever spills over
 
   list.DrawOrder(m.order);
+  m.quads.clear();
   for (std::uint32_t index : m.order) {
     const DrawCommand& c = list.commands()[index];
     switch (c.kind) {
@@ -325,6 +335,12 @@ void SdlRenderer::SetOutputSize(int width, int height) {
   }
   m.MakeCaches(stats_);
 }
+
+void SdlRenderer::SetRecordQuads(bool on) {
+  impl_->recordQuads = on;
+  impl_->quads.clear();
+}
+const std::vector<SdlDrawnQuad>& SdlRenderer::lastFrameQuads() const { return impl_->quads; }
 
 std::uint32_t SdlRenderer::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 FontLibrary& SdlRenderer::fonts() { return *impl_->fonts; }

@@ -28,6 +28,14 @@ struct SdlRendererConfig {
   DebugLog* log = nullptr;  ///< missing sprites, fonts, failures; may be null
 };
 
+/// One textured quad or filled rectangle as the last frame drew it, in window pixels.
+struct SdlDrawnQuad {
+  enum class Kind : std::uint8_t { Sprite, Text, Rect };
+  Kind kind;
+  int width;
+  int height;
+};
+
 class SdlRenderer final : public Renderer {
  public:
   /// Null and `error` filled when SDL cannot make a window or renderer.
@@ -50,6 +58,10 @@ class SdlRenderer final : public Renderer {
   bool FontHasGlyphs(std::string_view fontAsset, std::string_view utf8) const;
   std::size_t cachedTexts() const;
   std::size_t cachedSprites() const;
+  /// The last frame's quads, when recording is on (off by default: benchmarks
+  /// use it to draw the same work with plain SDL).
+  void SetRecordQuads(bool on);
+  const std::vector<SdlDrawnQuad>& lastFrameQuads() const;
 
  private:
   struct Impl;

@@ -12,7 +12,7 @@ packages=(
   fonts-noto-cjk fonts-noto-core fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   xvfb xauth
-  postgresql redis-server wrk
+  postgresql redis-server wrk curl
 )
 # Optional extras: a browser for the leaderboard page check.
 optional=(chromium)

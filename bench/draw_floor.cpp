@@ -1,0 +1,106 @@
+// The drawing floor: plain SDL2 drawing what the game's last frame drew, the
+// same number of sprite textures, text textures and filled rectangles of the
+// same pixel sizes, into the same 1280x720 window with vsync off, and
+// nothing else. The quads come from the game's KESTRUMBLE_FRAME_STATS file.
+//
+//   bench_draw_floor STATS_FILE SECONDS
+//
+// Prints "fps=N" and "frames=N".
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Quad {
+  std::string kind;
+  int w, h;
+  SDL_Texture* texture = nullptr;
+};
+
+SDL_Texture* Filled(SDL_Renderer* r, int w, int h, Uint8 shade) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, shade, 128, 255 - shade, 200));
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  SDL_FreeSurface(s);
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench_draw_floor STATS_FILE SECONDS\n");
+    return 2;
+  }
+  const double seconds = std::atof(argv[2]);
+  std::vector<Quad> quads;
+  std::ifstream in(argv[1]);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string tag;
+    Quad q;
+    if (words >> tag && tag == "quad" && words >> q.kind >> q.w >> q.h && q.w > 0 && q.h > 0) quads.push_back(q);
+  }
+  if (quads.empty() || !(seconds > 0.0 && seconds < 600.0)) {
+    std::fprintf(stderr, "bench_draw_floor: no quads in %s, or a bad duration\n", argv[1]);
+    return 2;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "bench_draw_floor: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
+  SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (!r && window) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    std::fprintf(stderr, "bench_draw_floor: %s\n", SDL_GetError());
+    return 1;
+  }
+  Uint8 shade = 0;
+  for (Quad& q : quads)
+    if (q.kind != "rect") q.texture = Filled(r, q.w, q.h, shade += 37);
+
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  long frames = 0;
+  const long frameLimit = 1000000;  // bounded whatever the clock does
+  while (frames < frameLimit && std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    int x = 0, y = 0;
+    for (const Quad& q : quads) {
+      SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(q.w), static_cast<float>(q.h)};
+      if (q.texture) {
+        SDL_RenderCopyF(r, q.texture, nullptr, &dst);
+      } else {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, 40, 40, 40, 160);
+        SDL_RenderFillRectF(r, &dst);
+      }
+      x = (x + 97) % 1000;
+      y = (y + 53) % 500;
+    }
+    SDL_RenderPresent(r);
+    ++frames;
+  }
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("fps=%.1f\nframes=%ld\n", static_cast<double>(frames) / elapsed, frames);
+  for (Quad& q : quads)
+    if (q.texture) SDL_DestroyTexture(q.texture);
+  SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}

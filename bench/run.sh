@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Runs every benchmark, each beside its floor in the same run, prints one
+# table (figure, ours, floor, ratio, target) and writes it as JSON.
+#   bash bench/run.sh [BUILD_DIR (build/release)] [JSON_OUT (build/bench.json)]
+# bench/README.md says what each figure measures.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/release}
+json=${2:-$root/build/bench.json}
+bin=$build/bench
+game=$build/app/kestrumble
+work=$(mktemp -d /tmp/kestrumble-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+xvfb=(xvfb-run -a -s "-screen 0 1280x720x24")
+rows=()
+
+# value KEY FILE: the value of a key=value line
+value() { awk -F= -v k="$1" '$1 == k { v = $2 } END { print v }' "$2"; }
+calc() { awk "BEGIN { printf \"%.6g\", $1 }"; }
+# row FIGURE UNIT OURS FLOOR TARGET_TEXT PASS(1/0/-)
+row() { rows+=("$1|$2|$3|$4|$5|$6"); }
+pass() { awk "BEGIN { print (($1) ? 1 : 0) }"; }
+
+echo "== simulation: a full headless match beside the bare Box2D floor" >&2
+match=(--headless --scene Juego --seconds 482 --bot --bot-skill 1 --seed 1 --dt 0.0166666667 --offline)
+"$bin/bench_child_stats" -- "$game" "${match[@]}" --data-dir "$work/sim" >/dev/null 2>"$work/sim.txt"
+"$bin/bench_child_stats" -- "$bin/bench_physics_floor" 482 >/dev/null 2>"$work/floor.txt"
+sim=$(value cpu_seconds "$work/sim.txt"); floor=$(value cpu_seconds "$work/floor.txt")
+simMin=$(calc "$sim / (482 / 60)"); floorMin=$(calc "$floor / (482 / 60)")
+row "simulation CPU s per simulated minute" s "$simMin" "$floorMin" "ratio <= 1.5" "$(pass "$simMin <= 1.5 * $floorMin")"
+row "full match CPU s" s "$sim" "-" "< 1.5" "$(pass "$sim < 1.5")"
+
+echo "== allocations on the frame path" >&2
+"$bin/bench_sim_alloc" "${match[@]}" --data-dir "$work/alloc" >"$work/alloc.json" 2>/dev/null
+allocs=$(sed -n 's/.*"allocations": \([0-9]*\).*/\1/p' "$work/alloc.json")
+o1=$(sed -n 's/.*"objects_at_start": \([0-9]*\).*/\1/p' "$work/alloc.json")
+o2=$(sed -n 's/.*"objects_at_end": \([0-9]*\).*/\1/p' "$work/alloc.json")
+row "heap allocations after load (main thread)" count "${allocs:-?}" "-" "0" "$(pass "${allocs:-1} == 0")"
+row "scene objects start/end of play" count "${o1:-?}/${o2:-?}" "-" "equal" "$(pass "${o1:-0} == ${o2:--1}")"
+
+echo "== frame and routine cases" >&2
+"$bin/bench_frame" --benchmark_format=csv >"$work/frame.csv" 2>/dev/null
+frame_us=$(awk -F, '/^"BM_MatchFrame/ { print $4 }' "$work/frame.csv")      # cpu_time, us
+wait_ns=$(awk -F, '/^"BM_RoutineWaitResume"/ { print $4 }' "$work/frame.csv")
+restart_ns=$(awk -F, '/^"BM_RoutineRestart"/ { print $4 }' "$work/frame.csv")
+row "busy match frame (game logic)" us "$(calc "${frame_us:-0}")" "-" "< 20" "$(pass "${frame_us:-99} < 20")"
+row "routine wait + resume" ns "$(calc "${wait_ns:-0}")" "-" "< 100" "$(pass "${wait_ns:-999} < 100")"
+row "routine restart (new run)" ns "$(calc "${restart_ns:-0}")" "-" "-" "-"
+
+echo "== drawing under Xvfb, vsync off" >&2
+KESTRUMBLE_VSYNC=0 KESTRUMBLE_FRAME_STATS="$work/draw.txt" timeout 120 "${xvfb[@]}" \
+  "$game" --scene Juego --bot --seed 1 --seconds 10 --offline --data-dir "$work/draw" >/dev/null 2>&1
+timeout 60 "${xvfb[@]}" "$bin/bench_draw_floor" "$work/draw.txt" 10 >"$work/drawfloor.txt" 2>/dev/null
+gameFps=$(calc "$(value frames "$work/draw.txt") / $(value loop_seconds "$work/draw.txt")")
+floorFps=$(value fps "$work/drawfloor.txt")
+row "busy match frames per second" fps "$gameFps" "${floorFps:-?}" "ratio >= 0.8" "$(pass "$gameFps >= 0.8 * ${floorFps:-1e9}")"
+row "text textures built per drawn frame" count \
+  "$(calc "$(value text_rasterisations "$work/draw.txt") / ($(value frames "$work/draw.txt") + 1)")" "-" "only on change" "-"
+
+echo "== start-up and memory" >&2
+best=""
+for i in 1 2 3; do  # the first run warms the font cache; the best of the rest counts
+  KESTRUMBLE_FRAME_STATS="$work/start.txt" timeout 60 "${xvfb[@]}" "$bin/bench_child_stats" -- \
+    "$game" --scene Menu --frames 1 --offline --data-dir "$work/start" >/dev/null 2>"$work/startchild.txt"
+  ms=$(calc "($(value first_frame_ns "$work/start.txt") - $(value launch_ns "$work/startchild.txt")) / 1e6")
+  [ "$i" -gt 1 ] && { [ -z "$best" ] || [ "$(pass "$ms < $best")" = 1 ]; } && best=$ms
+done
+row "launch to first menu frame (warm)" ms "${best:-?}" "-" "< 400" "$(pass "${best:-1e9} < 400")"
+KESTRUMBLE_VSYNC=0 timeout 120 "${xvfb[@]}" "$bin/bench_child_stats" -- \
+  "$game" --scene Juego --bot --seed 1 --seconds 20 --language Japanese --offline --data-dir "$work/mem" \
+  >/dev/null 2>"$work/mem.txt"
+rssWindow=$(calc "$(value max_rss_kb "$work/mem.txt") / 1024")
+rssMatch=$(calc "$(value max_rss_kb "$work/sim.txt") / 1024")
+row "peak RSS, window, CJK fonts" MB "$rssWindow" "-" "< 200" "$(pass "$rssWindow < 200")"
+row "peak RSS, full headless match" MB "$rssMatch" "-" "< 200" "$(pass "$rssMatch < 200")"
+
+echo "== server beside Redis (takes a few minutes)" >&2
+bash "$root/tools/test_services.sh" bash "$root/bench/server.sh" "$build" "$work/server.txt" >&2
+s=$work/server.txt
+zadd=$(value redis.zadd.rps "$s"); zrange=$(value redis.zrange.rps "$s")
+for store in sqlite postgres; do
+  [ -n "$(value "server.$store.top10.rps" "$s")" ] || continue
+  for call in top10 submit login; do
+    rps=$(value "server.$store.$call.rps" "$s"); p99=$(value "server.$store.$call.p99_ms" "$s")
+    failed=$(value "server.$store.$call.failed" "$s")
+    if [ "$call" = top10 ]; then
+      row "$store $call rps (floor: ZRANGE)" rps "$rps" "$zrange" "ratio >= 1" "$(pass "$rps >= $zrange")"
+    else
+      row "$store $call rps (floor: ZADD)" rps "$rps" "$zadd" "ratio >= 0.5" "$(pass "$rps >= 0.5 * $zadd")"
+    fi
+    row "$store $call p99" ms "$p99" "-" "< 10" "$(pass "$p99 < 10")"
+    row "$store $call failed requests" count "$failed" "-" "0" "$(pass "$failed == 0")"
+  done
+  row "$store players seeded" count "$(value "server.$store.players" "$s")" "-" "100000" "-"
+done
+
+# The table and the JSON.
+printf '%-44s %-6s %12s %12s %8s  %-16s %s\n' figure unit ours floor ratio target met >&2
+mkdir -p "$(dirname "$json")"
+{
+  echo "["
+  n=${#rows[@]}; i=0
+  for r in "${rows[@]}"; do
+    IFS='|' read -r fig unit ours floorv target ok <<<"$r"
+    ratio="-"
+    if [[ "$floorv" =~ ^[0-9.eE+-]+$ && "$ours" =~ ^[0-9.eE+-]+$ ]]; then ratio=$(calc "$ours / $floorv"); fi
+    met=$([ "$ok" = 1 ] && echo yes || { [ "$ok" = 0 ] && echo NO || echo -; })
+    printf '%-44s %-6s %12s %12s %8s  %-16s %s\n' "$fig" "$unit" "$ours" "$floorv" "$ratio" "$target" "$met" >&2
+    i=$((i + 1)); sep=$([ $i -lt $n ] && echo , || echo)
+    printf '  {"figure": "%s", "unit": "%s", "ours": "%s", "floor": "%s", "ratio": "%s", "target": "%s", "met": "%s"}%s\n' \
+      "$fig" "$unit" "$ours" "$floorv" "$ratio" "$target" "$met" "$sep"
+  done
+  echo "]"
+} >"$json"
+echo "written: $json" >&2

@@ -102,7 +102,6 @@ void BM_RoutineWaitResume(benchmark::State& state) {
     routines.ResumeDue();
     clock.EndFrame();
   }
-  state.counters["steps"] = static_cast<double>(w.waiter->steps);
 }
 BENCHMARK(BM_RoutineWaitResume);
 

@@ -60,7 +60,8 @@ GameState ReadGameState(fw::Engine& engine) {
   }
   s.credits = engine.prefs().GetInt("_credits");
   s.storedScore = engine.prefs().GetInt("_score");
-  if (gestorGameOver* flow = gestorGameOver::Instance()) {
+  // Before its first tick the scene's panels are as the file has them, not yet in the play state.
+  if (gestorGameOver* flow = gestorGameOver::Instance(); flow && flow->started()) {
     if (fw::GameObject* panel = flow->GameOver_Panel.get()) s.gameOver = panel->activeInScene();
   }
   return s;

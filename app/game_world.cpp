@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "app/autopilot.h"
 #include "framework/animation/register_animation_components.h"
@@ -18,6 +20,7 @@
 #include "framework/services/house_ads_texts.h"
 #include "framework/services/leaderboard_client_factory.h"
 #include "framework/ui/register_ui_components.h"
+#include "localisation/language_table.h"
 #include "localisation/register_localisation.h"
 #include "match_core/register_match_core.h"
 #include "match_flow/register_ads.h"
@@ -55,41 +58,6 @@ std::filesystem::path DataFolderOrNone(const Options& o, std::string& error) {
   } catch (const std::exception& e) {
     error = e.what();
     return {};
-  }
-}
-
-// The wording field of a language, as the labels' language table picks it.
-std::string WordingField(fw::SystemLanguage language) {
-  using L = fw::SystemLanguage;
-  switch (language) {
-    case L::Bulgarian: return "Bulgarian_";
-    case L::Czech: return "Czech_";
-    case L::Danish: return "Danish_";
-    case L::Dutch: return "Dutch_";
-    case L::Estonian: return "Estonian_";
-    case L::Finnish: return "Finnish_";
-    case L::French: return "French_";
-    case L::German: return "German_";
-    case L::Greek: return "Greek_";
-    case L::Hungarian: return "Hungarian_";
-    case L::Italian: return "Italian_";
-    case L::Japanese: return "Japanese_";
-    case L::Korean: return "Korean_";
-    case L::Latvian: return "Latvian_";
-    case L::Lithuanian: return "Lithuanian_";
-    case L::Norwegian: return "Norwegian_";
-    case L::Polish: return "Polish_";
-    case L::Portuguese: return "Portuguese_";
-    case L::Romanian: return "Romanian_";
-    case L::Russian: return "Russian_";
-    case L::Slovak: return "Slovak_";
-    case L::Slovenian: return "Slovenian_";
-    case L::Spanish: return "Spanish_";
-    case L::Swedish: return "Swedish_";
-    case L::Chinese:
-    case L::ChineseSimplified:
-    case L::ChineseTraditional: return "ChineseSimplified_";
-    default: return "English_";
   }
 }
 
@@ -170,7 +138,7 @@ GameWorld::GameWorld(const Options& options, bool headless)
   }
   ads_ = std::make_unique<fw::HouseAdsService>(engine_, std::move(*adConfig));
   adOverlay_ = std::make_unique<fw::HouseAdsOverlay>(
-      *ads_, fw::HouseAdsTexts::Load(assetsDir_ / "wordings.json", WordingField(language), log_));
+      *ads_, fw::HouseAdsTexts::Load(assetsDir_ / "wordings.json", std::string(WordingFieldFor(language)), log_));
 
   engine_.SetPrefs(prefs_.get());
   engine_.SetDevice(device_.get());
@@ -198,6 +166,13 @@ GameWorld::~GameWorld() {
 }
 
 void GameWorld::SetRenderer(fw::Renderer* renderer) { presenter_.SetRenderer(renderer); }
+
+void GameWorld::WaitForServices() {
+  // Longer than the client's own request timeout, so a stuck service ends in its error handler first.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!leaderboard_->Idle() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
 
 bool GameWorld::Start(std::string& error) {
   if (options_.inputScript) {

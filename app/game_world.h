@@ -49,6 +49,9 @@ class GameWorld {
   /// One frame of `realSeconds`: the autopilot and the ad video advance, then the engine's frame.
   void Frame(double realSeconds);
 
+  /// Headless runs only: waits (a bounded time) until the leaderboard client
+  /// has handed over every result, so simulated time never outruns the service.
+  void WaitForServices();
   /// Draws through this renderer from now on (the window or an offscreen one).
   void SetRenderer(fw::Renderer* renderer);
   /// An extra input source (the window's events).

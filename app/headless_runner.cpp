@@ -56,6 +56,7 @@ int RunHeadless(const Options& options) {
   double played = 0.0;
   for (std::uint64_t frame = 0; frame < frameLimit; ++frame) {
     if (!options.frames && played + 1e-9 >= seconds) break;
+    world.WaitForServices();
     world.Frame(options.dt);
     played += world.engine().clock().scaledDeltaPrecise();
     if (world.engine().quitRequested()) break;

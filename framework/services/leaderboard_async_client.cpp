@@ -29,8 +29,14 @@ void AsyncLeaderboardClient::Enqueue(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
+    ++busy_;
   }
   wake_.notify_one();
+}
+
+bool AsyncLeaderboardClient::Idle() const {
+  std::lock_guard lock(mutex_);
+  return busy_ == 0;
 }
 
 void AsyncLeaderboardClient::Run() {
@@ -43,7 +49,9 @@ void AsyncLeaderboardClient::Run() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    job();
+    job();  // posts its result to the main thread before the job counts as done
+    std::lock_guard lock(mutex_);
+    --busy_;
   }
 }
 

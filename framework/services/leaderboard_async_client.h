@@ -34,6 +34,7 @@ class AsyncLeaderboardClient : public LeaderboardClient {
                         LeaderboardErrorCallback on_error) override;
   void GetLeaderboard(const LeaderboardRequest& request, LeaderboardCallback<LeaderboardResult> on_success,
                       LeaderboardErrorCallback on_error) override;
+  bool Idle() const override;
 
  private:
   void Enqueue(std::function<void()> job);
@@ -47,7 +48,8 @@ class AsyncLeaderboardClient : public LeaderboardClient {
   std::unique_ptr<LeaderboardTransport> transport_;
   MainThreadQueue& main_thread_;
   std::string ticket_;  // worker thread only
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
+  int busy_ = 0;  // jobs queued or running; guarded by mutex_
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
   bool stopping_ = false;

@@ -87,6 +87,10 @@ class LeaderboardClient {
                                 LeaderboardErrorCallback on_error) = 0;
   virtual void GetLeaderboard(const LeaderboardRequest& request, LeaderboardCallback<LeaderboardResult> on_success,
                               LeaderboardErrorCallback on_error) = 0;
+  /// True when no request is queued or in flight: every result so far has
+  /// been handed to the main-thread queue. A headless run waits for it before
+  /// each frame, so its trace does not depend on how fast the service answers.
+  virtual bool Idle() const { return true; }
 };
 
 }  // namespace fw

@@ -1,6 +1,7 @@
 #include "server/http_api.h"
 
 #include <httplib.h>
+#include <sys/socket.h>  // Required for: listen (a wider accept queue)
 
 #include <algorithm>
 #include <charconv>
@@ -247,11 +248,26 @@ void HttpApi::Routes() {
 }
 
 bool HttpApi::Bind() {
+  // The library listens with an accept queue of 5 connections, built into its
+  // shared object: a burst of players connecting at once overflowed it and
+  // their requests failed. Listening again on the same socket widens it.
+  http_->set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listen_socket_ = sock;
+  });
+  const auto widen = [this] {
+    if (listen_socket_ >= 0 && ::listen(listen_socket_, SOMAXCONN) != 0)
+      std::cerr << "cannot widen the accept queue; bursts of connections may be refused\n";
+  };
   if (options_.port == 0) {
     port_ = http_->bind_to_any_port(options_.host);
-    if (port_ > 0) return true;
+    if (port_ > 0) {
+      widen();
+      return true;
+    }
   } else if (http_->bind_to_port(options_.host, options_.port)) {
     port_ = options_.port;
+    widen();
     return true;
   }
   std::cerr << "cannot listen on " << options_.host << ":" << options_.port << "\n";

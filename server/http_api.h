@@ -53,6 +53,7 @@ class HttpApi {
   RateLimiter limiter_;
   std::unique_ptr<httplib::Server> http_;
   int port_ = 0;
+  int listen_socket_ = -1;  // the listening socket, as the library created it
   std::mutex run_mutex_;
   bool stop_requested_ = false;
   bool run_called_ = false;

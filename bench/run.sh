@@ -103,7 +103,7 @@ mkdir -p "$(dirname "$json")"
   for r in "${rows[@]}"; do
     IFS='|' read -r fig unit ours floorv target ok <<<"$r"
     ratio="-"
-    if [[ "$floorv" =~ ^[0-9.eE+-]+$ && "$ours" =~ ^[0-9.eE+-]+$ ]]; then ratio=$(calc "$ours / $floorv"); fi
+    if [[ "$floorv" =~ ^[0-9][0-9.eE+-]*$ && "$ours" =~ ^[0-9][0-9.eE+-]*$ ]]; then ratio=$(calc "$ours / $floorv"); fi
     met=$([ "$ok" = 1 ] && echo yes || { [ "$ok" = 0 ] && echo NO || echo -; })
     printf '%-44s %-6s %12s %12s %8s  %-16s %s\n' "$fig" "$unit" "$ours" "$floorv" "$ratio" "$target" "$met" >&2
     i=$((i + 1)); sep=$([ $i -lt $n ] && echo , || echo)

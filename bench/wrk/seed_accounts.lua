@@ -28,7 +28,7 @@ function init(args)
     if not have[p] then table.insert(todo, p) end
   end
   nextTodo = 1
-  sent, sentHead = {}, 1  -- players asked for and not yet answered, oldest first
+  sent, sentHead, sentTail = {}, 1, 0  -- players asked for and not yet answered, oldest first
   out = io.open(file, "a")
 end
 
@@ -36,7 +36,8 @@ function request()
   if nextTodo > #todo then return wrk.format("GET", "/healthz") end
   local p = todo[nextTodo]
   nextTodo = nextTodo + 1
-  table.insert(sent, p)
+  sentTail = sentTail + 1
+  sent[sentTail] = p  -- explicit ends: # is undefined once the head has holes
   return wrk.format("POST", "/v1/login/custom", {["Content-Type"] = "application/json"},
     '{"custom_id":"bench-' .. p .. '","create_account":true,"get_player_profile":false}')
 end

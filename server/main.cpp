@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
   api.Run();
   // Run returned by itself (not through a signal): wake the stopper.
   if (stopper.joinable()) {
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    // Not a kill: the stopper has SIGTERM blocked and takes it with sigwait.
+    pthread_kill(stopper.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
     stopper.join();
   }
   service.reset();  // commits queued submissions before the store closes

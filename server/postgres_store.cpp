@@ -109,6 +109,7 @@ class PgConnection {
 
   ResultPtr RunSql(const std::string& sql, const std::vector<std::string>& params) {
     std::vector<const char*> values;
+    values.reserve(params.size());
     for (const auto& p : params) values.push_back(p.c_str());
     ResultPtr r(PQexecParams(conn_, NumberPlaceholders(sql).c_str(), static_cast<int>(values.size()), nullptr,
                              values.data(), nullptr, nullptr, 0),
@@ -251,6 +252,7 @@ void PostgresStore::ApplyScores(const std::vector<ScoreWrite>& writes) {
   // One order for every batch, so concurrent batches from several replicas
   // lock rows in the same order and cannot deadlock.
   std::vector<const ScoreWrite*> sorted;
+  sorted.reserve(writes.size());
   for (const auto& w : writes) sorted.push_back(&w);
   std::stable_sort(sorted.begin(), sorted.end(), [](const ScoreWrite* a, const ScoreWrite* b) {
     return std::tie(a->statistic, a->player_id) < std::tie(b->statistic, b->player_id);

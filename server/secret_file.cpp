@@ -44,7 +44,7 @@ std::filesystem::path DefaultDataFolder() {
 std::string LoadOrCreateSecretFile(const std::filesystem::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  const std::string fresh = RandomHex(32);
+  std::string fresh = RandomHex(32);
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) {
     // Another replica may be reading at this moment; it sees the whole secret or retries.

@@ -96,7 +96,7 @@ std::string DeviceIdentifier(const std::filesystem::path& dataFolder, const std:
   }
 
   const std::filesystem::path kept = dataFolder / "device_id";
-  const std::string stored = FirstLine(kept);
+  std::string stored = FirstLine(kept);
   if (IsHex(stored, 2 * kIdBytes)) return stored;
 
   unsigned char bytes[kIdBytes];

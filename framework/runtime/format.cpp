@@ -74,9 +74,11 @@ std::string Fixed(const Decimal& d) {
     out.append(d.digits);
   } else if (d.exponent + 1 >= n) {
     out.append(d.digits);
-    out.append(static_cast<std::size_t>(d.exponent + 1 - n), '0');
+    const int zeros = d.exponent + 1 - n;  // >= 0 in this branch
+    out.append(static_cast<std::size_t>(zeros), '0');
   } else {
-    const auto point = static_cast<std::size_t>(d.exponent + 1);
+    const int before = d.exponent + 1;  // digits before the point, > 0 in this branch
+    const auto point = static_cast<std::size_t>(before);
     out.append(d.digits, 0, point);
     out.push_back('.');
     out.append(d.digits, point, std::string::npos);

@@ -55,6 +55,7 @@ LeaderboardOutcome<LeaderboardStatisticsResult> EmbeddedLeaderboardTransport::Up
     const std::string& ticket, const std::vector<StatisticUpdate>& statistics) {
   return Call<LeaderboardStatisticsResult>("UpdateStatistics", [&](server::Service& s) {
     std::vector<server::StatisticValue> values;
+    values.reserve(statistics.size());
     for (const auto& st : statistics) values.push_back({st.name, st.value});
     s.UpdateStatistics(s.Authenticate(ticket), values);
     return LeaderboardStatisticsResult{};

@@ -1,5 +1,8 @@
 #include "server/score_batcher.h"
 
+#include <exception>
+#include <stdexcept>
+
 #include "server/service_error.h"
 
 namespace server {
@@ -25,7 +28,13 @@ void ScoreBatcher::Submit(std::vector<ScoreWrite> writes) {
     queue_.push_back(&pending);
   }
   wake_.notify_one();
-  done.get();
+  const Failure failure = done.get();
+  switch (failure.kind) {
+    case Failure::Kind::kNone: return;
+    case Failure::Kind::kService: throw ServiceError(failure.service_kind, failure.message);
+    case Failure::Kind::kUnavailable: throw StoreUnavailable(failure.message);
+    case Failure::Kind::kOther: throw std::runtime_error(failure.message);
+  }
 }
 
 void ScoreBatcher::Run() {
@@ -57,13 +66,34 @@ void ScoreBatcher::Notify(const std::vector<ScoreWrite>& writes) {
   }
 }
 
+namespace {
+
+// The failure in flight, in plain values for the waiting thread.
+ScoreBatcher::Failure CurrentFailure() {
+  using Kind = ScoreBatcher::Failure::Kind;
+  try {
+    throw;
+  } catch (const ServiceError& e) {
+    return {Kind::kService, e.kind(), e.what()};
+  } catch (const StoreUnavailable& e) {
+    return {Kind::kUnavailable, ErrorKind::kInternal, e.what()};
+  } catch (const std::exception& e) {
+    return {Kind::kOther, ErrorKind::kInternal, e.what()};
+  } catch (...) {
+    return {Kind::kOther, ErrorKind::kInternal, "unknown failure while storing scores"};
+  }
+}
+
+}  // namespace
+
 void ScoreBatcher::Commit(std::vector<Pending*>& group) {
   std::vector<ScoreWrite> all;
   for (Pending* p : group) all.insert(all.end(), p->writes.begin(), p->writes.end());
   try {
     store_.ApplyScores(all);
   } catch (const StoreUnavailable&) {
-    for (Pending* p : group) p->done.set_exception(std::current_exception());
+    const Failure failure = CurrentFailure();
+    for (Pending* p : group) p->done.set_value(failure);
     return;
   } catch (...) {
     // Something in the group broke the transaction: commit each submission on
@@ -72,15 +102,15 @@ void ScoreBatcher::Commit(std::vector<Pending*>& group) {
       try {
         store_.ApplyScores(p->writes);
         Notify(p->writes);
-        p->done.set_value();
+        p->done.set_value({});
       } catch (...) {
-        p->done.set_exception(std::current_exception());
+        p->done.set_value(CurrentFailure());
       }
     }
     return;
   }
   Notify(all);
-  for (Pending* p : group) p->done.set_value();
+  for (Pending* p : group) p->done.set_value({});
 }
 
 }  // namespace server

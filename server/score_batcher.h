@@ -8,9 +8,11 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "server/service_error.h"
 #include "server/store.h"
 
 namespace server {
@@ -29,10 +31,18 @@ class ScoreBatcher {
   /// Blocks until committed; rethrows the store's error if the commit failed.
   void Submit(std::vector<ScoreWrite> writes);
 
+  // How a commit failed, as plain values: the waiter throws its own exception,
+  // so no exception object is ever shared between two threads.
+  struct Failure {
+    enum class Kind { kNone, kService, kUnavailable, kOther } kind = Kind::kNone;
+    ErrorKind service_kind = ErrorKind::kInternal;  // for kService
+    std::string message;
+  };
+
  private:
   struct Pending {
     std::vector<ScoreWrite> writes;
-    std::promise<void> done;
+    std::promise<Failure> done;
   };
   void Run();
   void Commit(std::vector<Pending*>& group);

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfontconfig-dev libharfbuzz-dev
   fonts-noto-cjk fonts-noto-core fonts-dejavu-core
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-tidy-14
   xvfb xauth
   postgresql redis-server wrk curl
 )

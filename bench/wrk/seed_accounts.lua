@@ -23,7 +23,9 @@ function init(args)
     end
     f:close()
   end
-  todo = {}
+  -- wrk asks for one request per thread that it never sends (it probes
+  -- whether the script's requests change); the -1 placeholder takes that.
+  todo = {-1}
   for p = id, players - 1, step do
     if not have[p] then table.insert(todo, p) end
   end
@@ -36,6 +38,7 @@ function request()
   if nextTodo > #todo then return wrk.format("GET", "/healthz") end
   local p = todo[nextTodo]
   nextTodo = nextTodo + 1
+  if p < 0 then return wrk.format("GET", "/healthz") end
   sentTail = sentTail + 1
   sent[sentTail] = p  -- explicit ends: # is undefined once the head has holes
   return wrk.format("POST", "/v1/login/custom", {["Content-Type"] = "application/json"},

@@ -11,5 +11,9 @@ void reloj::Describe(fw::FieldVisitor& f) {
 
 void reloj::OnFrameTick() {
   tiempo += time().deltaTime();
-  if (contador) contador->SetText(fw::PadLeft(fw::FormatFloat(tiempo), 2, '0'));
+  if (!contador) return;
+  // The text changes every frame; composing it in a member keeps the heap out.
+  fw::FormatFloat(tiempo, texto_);
+  fw::PadLeftInPlace(texto_, 2, '0');
+  contador->SetText(texto_);
 }

@@ -2,6 +2,9 @@
 // significant digits and at least two characters ("05", "12.5").
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "framework/runtime/behaviour.h"
 #include "framework/runtime/field_visitor.h"
 #include "framework/runtime/handle.h"
@@ -21,4 +24,7 @@ class reloj : public fw::Behaviour {
   // Fields in declared order.
   fw::Handle<fw::PlainText> contador;
   float tiempo = 0.0f;  // seconds; only grows
+
+ private:
+  std::string texto_;  // composed here every frame, reusing its capacity
 };

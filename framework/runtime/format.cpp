@@ -7,83 +7,83 @@ namespace fw {
 
 namespace {
 
-constexpr int kSignificantDigits = 7;
+constexpr std::size_t kSignificantDigits = 7;
 
 // The float's exact decimal expansion as digits "d.ddd..." and a power of ten.
-// A float has at most 112 significant decimal digits; 120 keeps it exact, so
-// rounding below works on the true value rather than a pre-rounded one.
+// A float has at most 112 significant decimal digits; 121 keeps it exact, so
+// rounding below works on the true value rather than a pre-rounded one. The
+// digits live on the stack: a label formats a number every frame.
 struct Decimal {
-  std::string digits;  // no decimal point, first digit non-zero (or "0")
+  char digits[128];    // no decimal point, first digit non-zero (or "0")
+  std::size_t n = 0;   // digits in use
   int exponent = 0;    // value = 0.digits... * 10^(exponent + 1)
+  std::string_view view() const { return {digits, n}; }
 };
 
-Decimal ExactDecimal(float magnitude) {
+void ExactDecimal(float magnitude, Decimal& d) {
   char buffer[160];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 120);
   (void)ec;  // the buffer is large enough for any float at this precision
   std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   const std::size_t e = text.find('e');
-  Decimal d;
+  d.n = 0;
   for (char c : text.substr(0, e)) {
-    if (c >= '0' && c <= '9') d.digits.push_back(c);
+    if (c >= '0' && c <= '9' && d.n < sizeof d.digits) d.digits[d.n++] = c;
   }
   std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), d.exponent);
-  return d;
 }
 
 // Rounds to at most `count` digits, half away from zero, and drops trailing zeros.
-void RoundDigits(Decimal& d, int count) {
-  if (static_cast<int>(d.digits.size()) > count) {
-    const bool up = d.digits[static_cast<std::size_t>(count)] >= '5';
-    d.digits.resize(static_cast<std::size_t>(count));
+void RoundDigits(Decimal& d, std::size_t count) {
+  if (d.n > count) {
+    const bool up = d.digits[count] >= '5';
+    d.n = count;
     if (up) {
-      int i = count - 1;
-      while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') d.digits[static_cast<std::size_t>(i--)] = '0';
-      if (i < 0) {
-        d.digits.insert(d.digits.begin(), '1');
-        d.digits.pop_back();
+      std::size_t i = count;
+      while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
+      if (i == 0) {
+        // 9.99... rounded up: "1" followed by the zeros, one more power of ten.
+        d.digits[0] = '1';
         ++d.exponent;
       } else {
-        ++d.digits[static_cast<std::size_t>(i)];
+        ++d.digits[i - 1];
       }
     }
   }
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  while (d.n > 1 && d.digits[d.n - 1] == '0') --d.n;
 }
 
-// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on chains of string '+'.
-std::string Scientific(const Decimal& d) {
-  std::string out(1, d.digits[0]);
-  if (d.digits.size() > 1) {
+void AppendScientific(const Decimal& d, std::string& out) {
+  out.push_back(d.digits[0]);
+  if (d.n > 1) {
     out.push_back('.');
-    out.append(d.digits, 1, std::string::npos);
+    out.append(d.view().substr(1));
   }
   out.append(d.exponent < 0 ? "E-" : "E+");
   const int magnitude = std::abs(d.exponent);
   if (magnitude < 10) out.push_back('0');
-  out.append(std::to_string(magnitude));
-  return out;
+  char buffer[8];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
+  (void)ec;
+  out.append(buffer, end);
 }
 
-std::string Fixed(const Decimal& d) {
-  const auto n = static_cast<int>(d.digits.size());
-  std::string out;
+void AppendFixed(const Decimal& d, std::string& out) {
+  const auto n = static_cast<int>(d.n);
   if (d.exponent < 0) {
     out.append("0.");
     out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-    out.append(d.digits);
+    out.append(d.view());
   } else if (d.exponent + 1 >= n) {
-    out.append(d.digits);
+    out.append(d.view());
     const int zeros = d.exponent + 1 - n;  // >= 0 in this branch
     out.append(static_cast<std::size_t>(zeros), '0');
   } else {
-    const int before = d.exponent + 1;  // digits before the point, > 0 in this branch
-    const auto point = static_cast<std::size_t>(before);
-    out.append(d.digits, 0, point);
+    const auto point = static_cast<std::size_t>(d.exponent + 1);  // digits before the point, > 0 here
+    out.append(d.view().substr(0, point));
     out.push_back('.');
-    out.append(d.digits, point, std::string::npos);
+    out.append(d.view().substr(point));
   }
-  return out;
 }
 
 }  // namespace
@@ -96,15 +96,34 @@ std::string FormatInt(long long value) {
 }
 
 std::string FormatFloat(float value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
-  if (value == 0.0f) return "0";
-  Decimal d = ExactDecimal(std::fabs(value));
-  RoundDigits(d, kSignificantDigits);
-  const bool scientific = d.exponent >= kSignificantDigits || d.exponent < -4;
-  std::string out = value < 0 ? "-" : "";
-  out.append(scientific ? Scientific(d) : Fixed(d));
+  std::string out;
+  FormatFloat(value, out);
   return out;
+}
+
+void FormatFloat(float value, std::string& out) {
+  out.clear();
+  if (std::isnan(value)) {
+    out.append("NaN");
+    return;
+  }
+  if (std::isinf(value)) {
+    out.append(value < 0 ? "-Infinity" : "Infinity");
+    return;
+  }
+  if (value == 0.0f) {
+    out.push_back('0');
+    return;
+  }
+  Decimal d;
+  ExactDecimal(std::fabs(value), d);
+  RoundDigits(d, kSignificantDigits);
+  if (value < 0) out.push_back('-');
+  const bool scientific = d.exponent >= static_cast<int>(kSignificantDigits) || d.exponent < -4;
+  if (scientific)
+    AppendScientific(d, out);
+  else
+    AppendFixed(d, out);
 }
 
 std::string PadLeft(std::string_view text, std::size_t width, char fill) {
@@ -112,6 +131,10 @@ std::string PadLeft(std::string_view text, std::size_t width, char fill) {
   if (text.size() < width) out.assign(width - text.size(), fill);
   out.append(text);
   return out;
+}
+
+void PadLeftInPlace(std::string& text, std::size_t width, char fill) {
+  if (text.size() < width) text.insert(std::size_t{0}, width - text.size(), fill);
 }
 
 }  // namespace fw

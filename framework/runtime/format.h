@@ -16,8 +16,14 @@ std::string FormatInt(long long value);
 /// Scientific form ("1E+07", "1.5E-06") when the decimal exponent is >= 7 or <= -5.
 /// Negative zero prints as "0"; NaN and infinities as "NaN", "Infinity", "-Infinity".
 std::string FormatFloat(float value);
+/// The same text written into `out` (replacing what it held), reusing its
+/// capacity: a label that formats every frame allocates nothing once `out`
+/// has grown to fit.
+void FormatFloat(float value, std::string& out);
 
 /// Widens text on the left with fill to at least width bytes; never truncates.
 std::string PadLeft(std::string_view text, std::size_t width, char fill);
+/// Widens `text` itself the same way; no allocation while it fits its capacity.
+void PadLeftInPlace(std::string& text, std::size_t width, char fill);
 
 }  // namespace fw

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -45,8 +46,24 @@ TEST(FormatFloat, GeneralFormWithSevenSignificantDigits) {
       {100.0f, "100"},
       {0.02f, "0.02"},
   };
+  // One buffer for the whole table: each call must replace, not append to,
+  // what the previous one left.
+  std::string into = "left over from before";
   for (const auto& c : cases) {
     EXPECT_EQ(fw::FormatFloat(c.value), c.text) << "value " << c.value;
+    fw::FormatFloat(c.value, into);
+    EXPECT_EQ(into, c.text) << "into a buffer, value " << c.value;
+  }
+}
+
+TEST(FormatFloat, IntoABufferReusesItsStorage) {
+  std::string into;
+  into.reserve(64);
+  const char* storage = into.data();
+  for (float v : {0.0f, -1.5f, 12.34567f, 1e-30f, std::numeric_limits<float>::quiet_NaN(), 3.4028235e38f}) {
+    fw::FormatFloat(v, into);
+    fw::PadLeftInPlace(into, 20, '0');
+    EXPECT_EQ(into.data(), storage) << "value " << v << " moved the text to new storage";
   }
 }
 
@@ -63,6 +80,19 @@ TEST(FormatInt, DecimalWithSign) {
   EXPECT_EQ(fw::FormatInt(-400), "-400");
   EXPECT_EQ(fw::FormatInt(LLONG_MAX), "9223372036854775807");
   EXPECT_EQ(fw::FormatInt(LLONG_MIN), "-9223372036854775808");
+}
+
+TEST(PadLeft, InPlaceMatchesTheCopyingForm) {
+  const struct {
+    const char* text;
+    std::size_t width;
+    char fill;
+  } cases[] = {{"125", 8, '0'}, {"", 2, '0'}, {"5", 2, '0'}, {"12", 2, '0'}, {"123456789", 8, '0'}, {"x", 3, ' '}};
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    fw::PadLeftInPlace(text, c.width, c.fill);
+    EXPECT_EQ(text, fw::PadLeft(c.text, c.width, c.fill)) << c.text << " to " << c.width;
+  }
 }
 
 TEST(PadLeft, WidensButNeverTruncates) {

@@ -1,6 +1,7 @@
 #include "app/autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -45,7 +46,12 @@ float Clamp1(float v) {
 
 }  // namespace
 
-Autopilot::Autopilot(float skill, std::uint64_t seed) : random_(seed), skill_(std::clamp(skill, 0.0f, 1.0f)) {}
+Autopilot::Autopilot(float skill, std::uint64_t seed) : random_(seed), skill_(std::clamp(skill, 0.0f, 1.0f)) {
+  // Room for every pooled falling object up front, so a busy frame grows nothing.
+  seen_.reserve(64);
+  all_.reserve(64);
+  fallers_.reserve(64);
+}
 
 float Autopilot::reactionDelay() const {
   return 0.04f + (1.0f - skill_) * 0.5f;
@@ -54,17 +60,21 @@ float Autopilot::aimError() const {
   return (1.0f - skill_) * 0.3f;
 }
 
-std::vector<Autopilot::Faller> Autopilot::Look(fw::Engine& engine, float lineY) {
+const std::vector<Autopilot::Faller>& Autopilot::Look(fw::Engine& engine, float lineY) {
   const double now = engine.clock().time();
   const fw::Box2DWorld* world = fw::Box2DWorld::Of(engine);
   const float g = world ? world->gravity().y : fw::Box2DWorld::kDefaultGravity.y;
 
-  std::vector<objetoCayendo*> all;
+  // Member scratch vectors: cleared, not rebuilt, so their capacity carries
+  // over and a frame allocates nothing once the pools have been seen full.
+  std::vector<objetoCayendo*>& all = all_;
+  all.clear();
   for (auto& root : engine.roots()) root->CollectComponentsInChildren<objetoCayendo>(all);
   // Forget what has gone (a pooled object that comes back is a new one).
   std::erase_if(seen_, [](const Seen& s) { return !s.object || !s.object->activeInScene(); });
 
-  std::vector<Faller> out;
+  std::vector<Faller>& out = fallers_;
+  out.clear();
   for (objetoCayendo* f : all) {
     fw::GameObject& o = f->gameObject();
     if (!o.activeInScene()) continue;
@@ -97,19 +107,21 @@ float Autopilot::BucketTarget(const movimientoPlayer& player, float x, float cur
     float at;
     bool ok;
   };
-  std::vector<Option> options;
+  // At most three buckets: a fixed array keeps the frame off the heap.
+  std::array<Option, 3> options{};
+  std::size_t optionCount = 0;
   auto offsetOf = [&](const fw::Handle<fw::GameObject>& bucket, float fallback) {
     return bucket ? bucket->localPosition().x : fallback;
   };
   const float right = offsetOf(player.Esp_A, 0.085f);
   const float left = offsetOf(player.Esp_B, -0.085f);
-  if (player.Esp_C && player.Esp_C->activeInScene()) options.push_back({x - offsetOf(player.Esp_C, 0.0f), true});
+  if (player.Esp_C && player.Esp_C->activeInScene()) options[optionCount++] = Option{x - offsetOf(player.Esp_C, 0.0f), true};
   // Near the middle it stands a little off x = 0, so a wobble of the
   // steering cannot swap the buckets under a falling dropping.
   const float r = x - right;
-  options.push_back({std::max(r, kMiddleMargin), r >= kMiddleMargin || right + kMiddleMargin - x <= kBucketReach});
+  options[optionCount++] = Option{std::max(r, kMiddleMargin), r >= kMiddleMargin || right + kMiddleMargin - x <= kBucketReach};
   const float l = x - left;
-  options.push_back({std::min(l, -kMiddleMargin), l <= -kMiddleMargin || x - (left - kMiddleMargin) <= kBucketReach});
+  options[optionCount++] = Option{std::min(l, -kMiddleMargin), l <= -kMiddleMargin || x - (left - kMiddleMargin) <= kBucketReach};
 
   // Standing under a bucket must not put the body under another dropping
   // that lands first.
@@ -120,7 +132,8 @@ float Autopilot::BucketTarget(const movimientoPlayer& player, float x, float cur
   };
   float best = current;
   float bestCost = kInf;
-  for (const Option& o : options) {
+  for (std::size_t i = 0; i < optionCount; ++i) {
+    const Option& o = options[i];
     float cost = std::fabs(o.at - current);
     if (!o.ok) cost += 1.0f;
     if (!safe(o.at)) cost += 2.0f;
@@ -135,7 +148,8 @@ float Autopilot::BucketTarget(const movimientoPlayer& player, float x, float cur
 void Autopilot::Update(fw::Engine& engine, fw::InputState& input) {
   auto steer = [&](fw::Axis2 a) { input.SetStick(fw::StickSource::Autopilot, a); };
   if (!player_) {
-    std::vector<movimientoPlayer*> found;
+    std::vector<movimientoPlayer*>& found = players_;
+    found.clear();
     for (auto& root : engine.roots()) root->CollectComponentsInChildren<movimientoPlayer>(found);
     for (movimientoPlayer* m : found)
       if (m->gameObject().activeInScene()) player_ = fw::Handle<movimientoPlayer>(m);
@@ -149,7 +163,7 @@ void Autopilot::Update(fw::Engine& engine, fw::InputState& input) {
 
   const fw::Vec3 me = player->gameObject().position();
   const float speed = std::max(player->velocidad, 0.1f);
-  const std::vector<Faller> fallers = Look(engine, me.y + 0.03f);
+  const std::vector<Faller>& fallers = Look(engine, me.y + 0.03f);
 
   // The first dropping it can still reach; one it cannot reach is given up
   // (and kept off the body) for the next.

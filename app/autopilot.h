@@ -25,6 +25,7 @@ class InputState;
 }  // namespace fw
 
 class movimientoPlayer;
+class objetoCayendo;
 
 class Autopilot {
  public:
@@ -55,7 +56,9 @@ class Autopilot {
     float aim;
   };
 
-  std::vector<Faller> Look(fw::Engine& engine, float lineY);
+  /// The falling objects worth a look, soonest first; the reference is to a
+  /// member buffer, valid until the next call.
+  const std::vector<Faller>& Look(fw::Engine& engine, float lineY);
   float BucketTarget(const movimientoPlayer& player, float x, float current, const std::vector<Faller>& others,
                      float before) const;
 
@@ -63,6 +66,10 @@ class Autopilot {
   float skill_;
   fw::Handle<movimientoPlayer> player_;
   std::vector<Seen> seen_;
+  // Per-frame scratch, kept to reuse its capacity.
+  std::vector<objetoCayendo*> all_;
+  std::vector<Faller> fallers_;
+  std::vector<movimientoPlayer*> players_;
   float targetX_ = 0.0f;
   double lastTime_ = -1.0;
 };

@@ -15,10 +15,16 @@ namespace fw {
 namespace {
 
 template <class T>
-std::vector<T*> LiveComponents(Engine& engine) {
-  std::vector<T*> all;
+void CollectLive(Engine& engine, std::vector<T*>& all) {
+  all.clear();
   for (auto& root : engine.roots()) root->CollectComponentsInChildren<T>(all);
   std::erase_if(all, [](T* c) { return !c->gameObject().activeInScene() || c->gameObject().destroyRequested(); });
+}
+
+template <class T>
+std::vector<T*> LiveComponents(Engine& engine) {
+  std::vector<T*> all;
+  CollectLive(engine, all);
   return all;
 }
 
@@ -40,9 +46,12 @@ void InputSystem::PollEvents(Engine& engine) {
     }
   }
   const Axis2 axes = state_.movementAxes();
-  for (Joystick* j : LiveComponents<Joystick>(engine)) j->SetFollowAxes(axes);
+  // Every frame: member scratch vectors keep their capacity, so this allocates nothing.
+  CollectLive(engine, liveJoysticks_);
+  for (Joystick* j : liveJoysticks_) j->SetFollowAxes(axes);
   const Viewport& vp = state_.viewport();
-  for (Camera* c : LiveComponents<Camera>(engine)) c->SetWindowSize(vp.windowWidth(), vp.windowHeight());
+  CollectLive(engine, liveCameras_);
+  for (Camera* c : liveCameras_) c->SetWindowSize(vp.windowWidth(), vp.windowHeight());
 }
 
 void InputSystem::OnSceneLoaded(Engine&) {

@@ -3,7 +3,9 @@
 #include "match_core/scoreManager.h"
 
 // The score stands alone on the second line.
-std::string GameOverManager::LiveSuffix() {
-  const scoreManager* scores = scoreManager::Instance();
-  return scores ? "\n" + scores->scoreString : std::string();
+void GameOverManager::AppendLiveSuffix(std::string& out) {
+  if (const scoreManager* scores = scoreManager::Instance()) {
+    out.push_back('\n');
+    out.append(scores->scoreString);
+  }
 }

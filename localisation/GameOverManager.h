@@ -12,5 +12,5 @@ class GameOverManager : public LocalisedLabel {
   std::string_view typeName() const override { return kTypeName; }
 
  protected:
-  std::string LiveSuffix() override;
+  void AppendLiveSuffix(std::string& out) override;
 };

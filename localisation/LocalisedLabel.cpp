@@ -2,6 +2,8 @@
 
 #include "localisation/language_table.h"
 
+#include <charconv>
+
 #include "framework/device/device_info.h"
 #include "framework/runtime/engine.h"
 #include "framework/runtime/game_object.h"
@@ -86,11 +88,18 @@ void LocalisedLabel::OnCreate() {
   }
 }
 
+void LocalisedLabel::AppendInt(std::string& out, long long value) {
+  char buffer[24];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  (void)ec;  // 24 characters hold any long long
+  out.append(buffer, end);
+}
+
 void LocalisedLabel::Refresh() {
   BeforeCompose();
   auto* label = miText.get();
   if (!label) return;  // nothing to write on an object without a text label
-  std::string text = WordingFor(engine().device().systemLanguage());
-  text += LiveSuffix();
-  label->SetText(text);
+  composed_.assign(WordingFor(engine().device().systemLanguage()));
+  AppendLiveSuffix(composed_);
+  label->SetText(composed_);
 }

@@ -38,11 +38,17 @@ class LocalisedLabel : public fw::Behaviour {
   fw::FontRef style_Occidental;        // every other language
 
  protected:
-  /// What follows the wording; empty for a label without a live value.
-  virtual std::string LiveSuffix() { return {}; }
+  /// Appends what follows the wording to `out`; nothing for a label without
+  /// a live value. Appending into the caller's buffer keeps a frame's text
+  /// off the heap.
+  virtual void AppendLiveSuffix(std::string& out) { (void)out; }
   /// Runs before the text is composed (a label reading the store refreshes here).
   virtual void BeforeCompose() {}
+  /// Appends the decimal digits of `value`, through a stack buffer.
+  static void AppendInt(std::string& out, long long value);
 
  private:
   void Refresh();
+
+  std::string composed_;  // the text of the last refresh; its capacity is reused
 };

@@ -3,7 +3,9 @@
 #include "match_core/levelManager.h"
 
 // Without a level manager in the scene the label shows its wording alone.
-std::string idioma::LiveSuffix() {
-  const levelManager* levels = levelManager::Instance();
-  return levels ? " " + std::to_string(levels->_level) : std::string();
+void idioma::AppendLiveSuffix(std::string& out) {
+  if (const levelManager* levels = levelManager::Instance()) {
+    out.push_back(' ');
+    AppendInt(out, levels->_level);
+  }
 }

@@ -7,4 +7,7 @@ void idiomaCredits::BeforeCompose() {
   if (const int stored = engine().prefs().GetInt("_credits"); stored != 0) credits = stored;
 }
 
-std::string idiomaCredits::LiveSuffix() { return " " + std::to_string(credits); }
+void idiomaCredits::AppendLiveSuffix(std::string& out) {
+  out.push_back(' ');
+  AppendInt(out, credits);
+}

@@ -17,7 +17,7 @@ class idiomaCredits : public LocalisedLabel {
 
  protected:
   void BeforeCompose() override;
-  std::string LiveSuffix() override;
+  void AppendLiveSuffix(std::string& out) override;
 
  private:
   int credits = 0;  // the last non-zero count read from "_credits"

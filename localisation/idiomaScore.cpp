@@ -3,7 +3,9 @@
 #include "match_core/scoreManager.h"
 
 // Without a score manager in the scene the label shows its wording alone.
-std::string idiomaScore::LiveSuffix() {
-  const scoreManager* scores = scoreManager::Instance();
-  return scores ? " " + scores->scoreString : std::string();
+void idiomaScore::AppendLiveSuffix(std::string& out) {
+  if (const scoreManager* scores = scoreManager::Instance()) {
+    out.push_back(' ');
+    out.append(scores->scoreString);
+  }
 }

@@ -90,17 +90,23 @@ TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrSc
   const auto script = WriteVideoScript(folder.path());
   const auto prefsFile = data / "prefs.json";
   std::mt19937 rng(20261223);
-  std::uniform_int_distribution<int> delayMs(20, 700);
+  std::uniform_int_distribution<int> delayMs(20, 600);
 
   int creditFloor = 0;  // credits confirmed on disk so far: never to go down
   int kills = 0, earnedCredits = 0, scoredRounds = 0;
   const auto deadline = std::chrono::steady_clock::now() + 240s;
   for (int round = 0; round < 200 && std::chrono::steady_clock::now() < deadline; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const bool menu = round % 3 != 2;  // mostly credits; every third round a match
+    const bool menu = round % 4 != 3;  // mostly credits; every fourth round a longer match
     storage_test::ChildProcess child({GAME_CRASH_CHILD, menu ? "menu" : "match", data.string(), script.string()});
     ASSERT_TRUE(child.started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+    // One kill in five may land while the game starts up; the others while it
+    // plays, however long its start takes on this build.
+    if (round % 5 != 0) {
+      ASSERT_TRUE(child.WaitForLine("start ", 30s)) << "the game never started";
+    }
+    // A catch needs a dropping to fall, which takes the match about a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(menu ? delayMs(rng) : 2 * delayMs(rng) + 400));
     child.Kill();
     ++kills;
 
@@ -145,7 +151,7 @@ TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrSc
   // The kills must have hit a game that was earning, or the test proved nothing.
   EXPECT_GT(earnedCredits, 10);
   EXPECT_GT(creditFloor, 10);
-  EXPECT_GT(scoredRounds, 3);
+  EXPECT_GE(scoredRounds, 5);
   std::ifstream log(data / "debug.log");
   EXPECT_TRUE(log.good()) << "the debug log is readable";
 }

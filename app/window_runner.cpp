@@ -52,6 +52,9 @@ int RunWindow(const Options& options) {
   // Benchmarks measure drawing, not the display's refresh: KESTRUMBLE_VSYNC=0 turns vsync off.
   if (const char* v = std::getenv("KESTRUMBLE_VSYNC"); v && std::strcmp(v, "0") == 0) config.vsync = false;
   const char* statsFile = std::getenv("KESTRUMBLE_FRAME_STATS");
+  // Only a screenshot reads a shown frame back; without one every frame goes
+  // straight to the screen, saving a full-window copy each frame.
+  config.keepFrames = options.screenshot.has_value();
   std::string error;
   auto renderer = fw::SdlRenderer::Create(config, &error);
   if (!renderer) {

@@ -88,7 +88,19 @@ struct SdlRenderer::Impl {
     }
   }
 
+  // Drawing through a target texture is only needed where the frame must
+  // stay readable after present: a window's back buffer is undefined then.
+  bool UsesTarget() const { return !canvas && config.keepFrames; }
+  bool CanReadFrames() const { return canvas || config.keepFrames; }
+
   bool EnsureTarget(int w, int h) {
+    if (!UsesTarget()) {
+      // Straight to the screen or the canvas; only the size is remembered.
+      if (targetW != w || targetH != h) drewFrame = false;
+      targetW = w;
+      targetH = h;
+      return true;
+    }
     if (target && targetW == w && targetH == h) return true;
     if (target) SDL_DestroyTexture(target);
     target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -97,6 +109,14 @@ struct SdlRenderer::Impl {
     drewFrame = false;
     if (!target) Log(std::string("renderer: cannot make a frame target: ") + SDL_GetError());
     return target != nullptr;
+  }
+
+  // The last frame's pixels, from its target texture or the canvas itself.
+  bool ReadPixels(void* pixels, int pitch) {
+    if (target) SDL_SetRenderTarget(renderer, target);
+    const bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+    if (target) SDL_SetRenderTarget(renderer, nullptr);
+    return ok;
   }
 
   void SetIcon() {
@@ -250,7 +270,7 @@ void SdlRenderer::Render(const DrawList& list) {
   if (w <= 0 || h <= 0 || !m.EnsureTarget(w, h)) return;  // minimised: nothing to show
   m.viewport.SetWindowSize(w, h);
 
-  SDL_SetRenderTarget(m.renderer, m.target);
+  if (m.target) SDL_SetRenderTarget(m.renderer, m.target);
   SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
   SDL_RenderClear(m.renderer);
   const RectF& field = m.viewport.FieldRect();
@@ -269,8 +289,10 @@ void SdlRenderer::Render(const DrawList& list) {
     }
   }
   SDL_RenderSetClipRect(m.renderer, nullptr);
-  SDL_SetRenderTarget(m.renderer, nullptr);
-  SDL_RenderCopy(m.renderer, m.target, nullptr, nullptr);
+  if (m.target) {
+    SDL_SetRenderTarget(m.renderer, nullptr);
+    SDL_RenderCopy(m.renderer, m.target, nullptr, nullptr);
+  }
   SDL_RenderPresent(m.renderer);
   m.drewFrame = true;
   m.sprites->Evict(m.frame);
@@ -285,17 +307,16 @@ Viewport SdlRenderer::viewport() const {
 
 bool SdlRenderer::SaveScreenshot(const std::filesystem::path& file) {
   Impl& m = *impl_;
+  if (!m.CanReadFrames()) {
+    m.Log("screenshot " + file.string() + ": this window does not keep its frames");
+    return false;
+  }
   if (!m.drewFrame) {
     m.Log("screenshot " + file.string() + ": no frame drawn yet");
     return false;
   }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, m.targetW, m.targetH, 32, SDL_PIXELFORMAT_ARGB8888);
-  bool ok = s != nullptr;
-  if (ok) {
-    SDL_SetRenderTarget(m.renderer, m.target);
-    ok = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
-    SDL_SetRenderTarget(m.renderer, nullptr);
-  }
+  bool ok = s != nullptr && m.ReadPixels(s->pixels, s->pitch);
   ok = ok && IMG_SavePNG(s, file.c_str()) == 0;
   if (!ok) m.Log("screenshot " + file.string() + " failed: " + SDL_GetError());
   if (s) SDL_FreeSurface(s);
@@ -304,11 +325,9 @@ bool SdlRenderer::SaveScreenshot(const std::filesystem::path& file) {
 
 bool SdlRenderer::ReadLastFrame(std::vector<std::uint32_t>& argb, int* width, int* height) {
   Impl& m = *impl_;
-  if (!m.drewFrame) return false;
+  if (!m.drewFrame || !m.CanReadFrames()) return false;
   argb.resize(static_cast<std::size_t>(m.targetW) * static_cast<std::size_t>(m.targetH));
-  SDL_SetRenderTarget(m.renderer, m.target);
-  bool ok = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), m.targetW * 4) == 0;
-  SDL_SetRenderTarget(m.renderer, nullptr);
+  bool ok = m.ReadPixels(argb.data(), m.targetW * 4);
   if (width) *width = m.targetW;
   if (height) *height = m.targetH;
   return ok;

@@ -24,6 +24,12 @@ struct SdlRendererConfig {
   /// No window: a software renderer on a memory surface; needs no video driver.
   bool offscreen = false;
   bool vsync = true;
+  /// A window keeps each frame in a texture of its own so the frame can still
+  /// be read (screenshots, ReadLastFrame) after it was shown; that costs a
+  /// full-window copy per frame. A window that never reads its frames turns
+  /// this off and draws straight to the screen. Offscreen canvases always
+  /// keep their pixels, at no cost.
+  bool keepFrames = true;
   std::string title = "Kestrumble";
   DebugLog* log = nullptr;  ///< missing sprites, fonts, failures; may be null
 };

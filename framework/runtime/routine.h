@@ -11,6 +11,8 @@
 #include <exception>
 #include <vector>
 
+#include "framework/runtime/routine_frame_pool.h"
+
 namespace fw {
 
 class Behaviour;
@@ -33,6 +35,10 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+
+    // Frames come from a recycling pool: routines restart all match long.
+    static void* operator new(std::size_t bytes) { return RoutineFramePool::Allocate(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept { RoutineFramePool::Release(frame, bytes); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

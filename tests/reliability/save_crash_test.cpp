@@ -94,7 +94,8 @@ TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrSc
 
   int creditFloor = 0;  // credits confirmed on disk so far: never to go down
   int kills = 0, earnedCredits = 0, scoredRounds = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 240s;
+  // Generous: a loaded machine or the sanitizer build starts the game slowly.
+  const auto deadline = std::chrono::steady_clock::now() + 600s;
   for (int round = 0; round < 200 && std::chrono::steady_clock::now() < deadline; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const bool menu = round % 4 != 3;  // mostly credits; every fourth round a longer match

@@ -20,6 +20,16 @@ constexpr int kCornerSegments = 6;  // per rounded corner; smooth at button size
 
 SDL_Color ToSdl(Color c) { return {c.r, c.g, c.b, c.a}; }
 
+// Sprites and texts are rasterised at the size they are drawn, so an upright
+// quad samples its texture about one texel per pixel: nearest sampling gives
+// the same picture as linear there, at a fraction of a software rasteriser's
+// cost. A turned quad needs linear sampling to keep its edges smooth.
+void UseScaleMode(SDL_Texture* tex, SDL_ScaleMode mode) {
+  SDL_ScaleMode current;
+  if (SDL_GetTextureScaleMode(tex, &current) == 0 && current == mode) return;  // no state change per draw
+  SDL_SetTextureScaleMode(tex, mode);
+}
+
 }  // namespace
 
 struct SdlRenderer::Impl {
@@ -145,6 +155,7 @@ struct SdlRenderer::Impl {
     SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(tex, c.color.a);
     SDL_FRect dst{p.x - w / 2.0f, p.y - h / 2.0f, w, h};
+    UseScaleMode(tex, c.rotation != 0.0f ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     Record(SdlDrawnQuad::Kind::Sprite, w, h);
     // SDL turns clockwise in a y-down window; our angles turn the other way.
     SDL_RenderCopyExF(renderer, tex, nullptr, &dst, -static_cast<double>(c.rotation), nullptr,
@@ -204,6 +215,7 @@ struct SdlRenderer::Impl {
     // Whole pixels keep glyphs crisp.
     SDL_FRect dst{std::round(x), std::round(y), w, h};
     Record(SdlDrawnQuad::Kind::Text, w, h);
+    UseScaleMode(t.texture, SDL_ScaleModeNearest);  // whole pixels, one texel each
     SDL_SetTextureColorMod(t.texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(t.texture, c.color.a);
     SDL_RenderCopyF(renderer, t.texture, nullptr, &dst);

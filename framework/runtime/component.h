@@ -26,6 +26,8 @@ class Component {
   virtual void Describe(FieldVisitor&) {}
 
   GameObject& gameObject() const { return *owner_; }
+  /// False until the component is added to an object.
+  bool attached() const { return owner_ != nullptr; }
   Engine& engine() const;
   const std::shared_ptr<Lifetime>& lifetimeToken() const;
 

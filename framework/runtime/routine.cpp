@@ -2,6 +2,7 @@
 
 #include "framework/runtime/behaviour.h"
 #include "framework/runtime/clock.h"
+#include "framework/runtime/engine.h"
 
 namespace fw {
 namespace {
@@ -34,6 +35,10 @@ void NextFrame::await_suspend(Routine::Handle h) const noexcept {
   auto& p = h.promise();
   p.wait = Routine::promise_type::Wait::Frame;
   p.issuedFrame = p.scheduler->clock().frameCount();
+}
+
+RoutineFramePool* FramePoolOf(const Behaviour& behaviour) {
+  return behaviour.attached() ? &behaviour.engine().routines().framePool() : nullptr;
 }
 
 RoutineScheduler::~RoutineScheduler() {

@@ -5,6 +5,7 @@
 // and destroys it when its behaviour's object is deactivated or destroyed.
 #pragma once
 
+#include <concepts>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,9 @@ namespace fw {
 class Behaviour;
 class Clock;
 class RoutineScheduler;
+
+/// The frame pool of the engine a behaviour lives in; nullptr before it joins an object.
+RoutineFramePool* FramePoolOf(const Behaviour& behaviour);
 
 class Routine {
  public:
@@ -37,8 +41,21 @@ class Routine {
     void unhandled_exception() { error = std::current_exception(); }
 
     // Frames come from a recycling pool: routines restart all match long.
-    static void* operator new(std::size_t bytes) { return RoutineFramePool::Allocate(bytes); }
-    static void operator delete(void* frame, std::size_t bytes) noexcept { RoutineFramePool::Release(frame, bytes); }
+    // A member routine's frame comes from its engine's pool (the object is
+    // the coroutine's first argument); any other from the heap.
+    template <class Self, class... Args>
+      requires std::derived_from<Self, Behaviour>
+    static void* operator new(std::size_t bytes, Self& self, Args&&...) {
+      return RoutineFramePool::AllocateFrame(FramePoolOf(self), bytes);
+    }
+    static void* operator new(std::size_t bytes) { return RoutineFramePool::AllocateFrame(nullptr, bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept { RoutineFramePool::FreeFrame(frame, bytes); }
+    // The pair of the first operator new, should the promise's construction throw.
+    template <class Self, class... Args>
+      requires std::derived_from<Self, Behaviour>
+    static void operator delete(void* frame, Self&, Args&&...) noexcept {
+      RoutineFramePool::FreeFrame(frame);
+    }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -95,6 +112,7 @@ class RoutineScheduler {
   void Collect();
 
   const Clock& clock() const { return clock_; }
+  RoutineFramePool& framePool() { return framePool_; }
 
  private:
   struct Slot {
@@ -106,6 +124,7 @@ class RoutineScheduler {
   void Finish(Slot& slot);
 
   const Clock& clock_;
+  RoutineFramePool framePool_;  // before slots_: frames go back to it until the last one is freed
   std::vector<Slot> slots_;
   int depth_ = 0;  // nested resumes in progress; compaction waits for 0
   bool dirty_ = false;

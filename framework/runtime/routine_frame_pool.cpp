@@ -1,41 +1,11 @@
 #include "framework/runtime/routine_frame_pool.h"
 
-#include <array>
 #include <new>
 
 namespace fw {
-
 namespace {
 
-// A freed frame's first bytes link it to the next one of its class.
-struct FreeFrame {
-  FreeFrame* next;
-};
-
-struct FreeLists {
-  std::array<FreeFrame*, RoutineFramePool::kClasses> head{};
-  std::array<std::size_t, RoutineFramePool::kClasses> count{};
-
-  FreeLists() = default;
-  FreeLists(const FreeLists&) = delete;
-  FreeLists& operator=(const FreeLists&) = delete;
-  ~FreeLists() {
-    for (FreeFrame* f : head) {
-      while (f) {
-        FreeFrame* next = f->next;
-        ::operator delete(f);
-        f = next;
-      }
-    }
-  }
-};
-
-FreeLists& Lists() {
-  thread_local FreeLists lists;
-  return lists;
-}
-
-// 0-based class of a frame size; kClasses for a frame too large to pool.
+// 0-based class of a block size; kClasses for a block too large to pool.
 std::size_t ClassOf(std::size_t bytes) {
   const std::size_t c = (bytes + RoutineFramePool::kClassBytes - 1) / RoutineFramePool::kClassBytes;
   return c == 0 ? 0 : c - 1;
@@ -43,35 +13,64 @@ std::size_t ClassOf(std::size_t bytes) {
 
 }  // namespace
 
+RoutineFramePool::~RoutineFramePool() {
+  for (FreeBlock* f : head_) {
+    while (f) {
+      FreeBlock* next = f->next;
+      ::operator delete(f);
+      f = next;
+    }
+  }
+}
+
 void* RoutineFramePool::Allocate(std::size_t bytes) {
   const std::size_t c = ClassOf(bytes);
   if (c >= kClasses) return ::operator new(bytes);
-  FreeLists& lists = Lists();
-  if (FreeFrame* f = lists.head[c]) {
-    lists.head[c] = f->next;
-    --lists.count[c];
+  if (FreeBlock* f = head_[c]) {
+    head_[c] = f->next;
+    --count_[c];
     return f;
   }
-  // Every frame of a class has the class's full size, so any freed one fits.
+  // Every block of a class has the class's full size, so any freed one fits.
   return ::operator new((c + 1) * kClassBytes);
 }
 
-void RoutineFramePool::Release(void* frame, std::size_t bytes) noexcept {
-  if (!frame) return;
+void RoutineFramePool::Release(void* block, std::size_t bytes) noexcept {
+  if (!block) return;
   const std::size_t c = ClassOf(bytes);
-  if (c >= kClasses) {
-    ::operator delete(frame);
+  if (c >= kClasses || count_[c] >= kKeptPerClass) {
+    ::operator delete(block);
     return;
   }
-  FreeLists& lists = Lists();
-  if (lists.count[c] >= kKeptPerClass) {
-    ::operator delete(frame);
-    return;
-  }
-  auto* f = static_cast<FreeFrame*>(frame);
-  f->next = lists.head[c];
-  lists.head[c] = f;
-  ++lists.count[c];
+  auto* f = static_cast<FreeBlock*>(block);
+  f->next = head_[c];
+  head_[c] = f;
+  ++count_[c];
+}
+
+namespace {
+struct FrameHeader {
+  RoutineFramePool* pool;  // nullptr: from the heap
+  std::size_t total;       // the block's size as asked for
+};
+static_assert(sizeof(FrameHeader) <= RoutineFramePool::kHeader);
+}  // namespace
+
+void* RoutineFramePool::AllocateFrame(RoutineFramePool* pool, std::size_t bytes) {
+  const std::size_t total = bytes + kHeader;
+  void* block = pool ? pool->Allocate(total) : ::operator new(total);
+  *static_cast<FrameHeader*>(block) = FrameHeader{pool, total};
+  return static_cast<char*>(block) + kHeader;
+}
+
+void RoutineFramePool::FreeFrame(void* frame, std::size_t) noexcept {
+  if (!frame) return;
+  void* block = static_cast<char*>(frame) - kHeader;
+  const FrameHeader header = *static_cast<FrameHeader*>(block);
+  if (header.pool)
+    header.pool->Release(block, header.total);
+  else
+    ::operator delete(block);
 }
 
 }  // namespace fw

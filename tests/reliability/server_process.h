@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "spawned_process.h"
+#include "child_process.h"
 
 namespace reliability_test {
 
 class ServerProcess {
  public:
   ServerProcess(const std::string& dbUrl, const std::string& secretFile) {
-    child_ = std::make_unique<SpawnedProcess>(std::vector<std::string>{
+    child_ = std::make_unique<storage_test::ChildProcess>(std::vector<std::string>{
         KESTRUMBLE_BINARY_DIR "/app/kestrumble-server", "--listen", "127.0.0.1:0", "--db", dbUrl, "--secret-file",
         secretFile, "--rate-limit", "0", "--threads", "64"});
     if (!child_->WaitForLine("kestrumble-server listening on http://127.0.0.1:", std::chrono::seconds(30))) return;
@@ -44,7 +44,7 @@ class ServerProcess {
   const std::vector<std::string>& lines() const { return child_->lines(); }
 
  private:
-  std::unique_ptr<SpawnedProcess> child_;
+  std::unique_ptr<storage_test::ChildProcess> child_;
   int port_ = 0;
 };
 

@@ -75,6 +75,10 @@ void ChildProcess::Reap() {
   for (int i = 0; i < 10000 && out_ >= 0; ++i) ReadAvailable(100);
 }
 
+void ChildProcess::Signal(int sig) {
+  if (pid_ > 0) ::kill(pid_, sig);
+}
+
 void ChildProcess::Kill() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGKILL);

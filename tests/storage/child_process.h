@@ -19,6 +19,8 @@ class ChildProcess {
   bool started() const { return pid_ > 0; }
   /// Reads output until a line starting with prefix arrives or timeout passes.
   bool WaitForLine(const std::string& prefix, std::chrono::milliseconds timeout);
+  /// Sends a signal (SIGTERM for a graceful stop) and returns at once.
+  void Signal(int sig);
   /// SIGKILL, then reaps it and reads whatever output remains.
   void Kill();
   /// Waits (bounded) for a normal exit; kills it when the time is up. Returns the exit code or -1.

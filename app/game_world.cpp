@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "app/autopilot.h"
+#include "app/replay_recorder.h"
+#include "app/sim_digest.h"
+#include "framework/replay/replay.h"
 #include "framework/animation/register_animation_components.h"
 #include "framework/audio/create_audio_backend.h"
 #include "framework/audio/register_audio_components.h"
@@ -42,7 +45,10 @@ std::uint64_t SeedFrom(const Options& o) {
   return static_cast<std::uint64_t>(::getpid()) ^ static_cast<std::uint64_t>(time(nullptr)) * 0x9E3779B97F4A7C15ull;
 }
 
-fw::SystemLanguage LanguageFrom(const Options& o, fw::DebugLog& log) {
+fw::SystemLanguage LanguageFrom(const Options& o, const fw::Replay* playback, fw::DebugLog& log) {
+  if (playback) {
+    if (auto parsed = fw::ParseLanguage(playback->header.language)) return *parsed;
+  }
   if (o.language) {
     if (auto parsed = fw::ParseLanguage(*o.language)) return *parsed;
     log.Write("unknown --language '" + *o.language + "'; using the system's");
@@ -52,7 +58,11 @@ fw::SystemLanguage LanguageFrom(const Options& o, fw::DebugLog& log) {
 
 // The player's data folder, or an empty path with the reason when it cannot be
 // made (a read-only or full disk, a file in the way): the game must still play.
-std::filesystem::path DataFolderOrNone(const Options& o, std::string& error) {
+std::filesystem::path DataFolderOrNone(const Options& o, const fw::Replay* playback, std::string& error) {
+  if (playback) {
+    error = "playing a replay";
+    return {};
+  }
   try {
     return fw::DataFolder(o.dataDir);
   } catch (const std::exception& e) {
@@ -77,33 +87,51 @@ std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& 
   return "assets";
 }
 
-GameWorld::GameWorld(const Options& options, bool headless)
+// The stored integers the simulation reads when a match begins; a replay starts from them.
+constexpr const char* kReplayedPrefs[] = {"_score", "_credits", "_creditoInicial", "kestrumble.muteMusic",
+                                          "kestrumble.muteSounds"};
+
+GameWorld::GameWorld(const Options& options, bool headless, const fw::Replay* playback)
     : options_(options),
       headless_(headless),
       assetsDir_(FindAssetsDir(options.assetsDir)),
-      dataDir_(DataFolderOrNone(options, dataFolderError_)),
+      dataDir_(DataFolderOrNone(options, playback, dataFolderError_)),
       random_(SeedFrom(options)),
       inputSystem_(input_),
       animationLibrary_(assetsDir_, log_),
       animations_(animationLibrary_),
       enginePtr_(std::make_unique<fw::Engine>(log_)),
       engine_(*enginePtr_) {
+  if (playback) options_.scene = playback->header.scene;
   log_.SetEchoToStderr(true);
   const bool saving = !dataDir_.empty();
   if (saving) {
     log_.OpenFile(dataDir_ / "debug.log");
     prefs_ = std::make_unique<fw::PreferenceStore>(dataDir_ / "prefs.json", log_);
+  } else if (playback) {
+    prefs_ = fw::PreferenceStore::InMemory(log_);
+    for (const auto& [key, value] : playback->header.prefs) prefs_->SetInt(key, value);
   } else {
     log_.Write(dataFolderError_ + "; the game keeps playing from memory and saves nothing this run");
     prefs_ = fw::PreferenceStore::InMemory(log_);
   }
-  const fw::SystemLanguage language = LanguageFrom(options_, log_);
-  // Without a folder the id may only be derived, never kept: /dev/null/ can hold no file.
-  device_ = std::make_unique<fw::DeviceInfo>(
-      language, fw::DeviceIdentifier(saving ? dataDir_ : std::filesystem::path("/dev/null")), options_.offline);
+  const fw::SystemLanguage language = LanguageFrom(options_, playback, log_);
+  if (playback) {
+    // The device the run was played on, as far as the game could tell.
+    const bool reachable = playback->header.networkReachable;
+    device_ = std::make_unique<fw::DeviceInfo>(
+        language, playback->header.deviceId, !reachable, [reachable] { return reachable; },
+        [] { return std::chrono::steady_clock::now(); });
+  } else {
+    // Without a folder the id may only be derived, never kept: /dev/null/ can hold no file.
+    device_ = std::make_unique<fw::DeviceInfo>(
+        language, fw::DeviceIdentifier(saving ? dataDir_ : std::filesystem::path("/dev/null")), options_.offline);
+  }
   audio_ = fw::CreateAudioBackend(headless_, log_);
 
   std::string endpoint = options_.leaderboard;
+  // A replay's scores stay out of every real board.
+  if (playback) endpoint = "embedded::memory:";
   if (endpoint == "embedded") {
     endpoint = saving ? "embedded:" + (dataDir_ / "leaderboard.sqlite3").string() : "embedded::memory:";
   }
@@ -157,9 +185,35 @@ GameWorld::GameWorld(const Options& options, bool headless)
   // The video covers the scene, so its skip and close buttons get the fingers and the script's clicks first.
   inputSystem_.SetOverlay([this](std::string_view path) { return adOverlay_->PressButton(path); },
                           [this](float x, float y) { return adOverlay_->OnPointerPress(x, y); });
+
+  simulationDigest_ = SimulationDigest(assetsDir_);
+  if (!playback) {
+    auto header = [this] {
+      fw::ReplayHeader h;
+      h.simulation = simulationDigest_;
+      h.scene = ReplayRecorder::kMatchScene;
+      h.deviceId = device_->deviceUniqueIdentifier();
+      h.language = std::string(fw::LanguageName(device_->systemLanguage()));
+      h.networkReachable = device_->InternetReachable();
+      h.windowWidth = input_.viewport().windowWidth();
+      h.windowHeight = input_.viewport().windowHeight();
+      for (const char* key : kReplayedPrefs) h.prefs.emplace_back(key, prefs_->GetInt(key));
+      return h;
+    };
+    const std::filesystem::path folder = dataDir_.empty() ? std::filesystem::path() : dataDir_ / "replays";
+    recorder_ = std::make_unique<ReplayRecorder>(random_, log_, header, folder,
+                                                 options_.recordFile.value_or(std::filesystem::path()));
+    engine_.AddObserver(recorder_.get());
+    input_.SetTap(recorder_.get());
+  }
 }
 
 GameWorld::~GameWorld() {
+  if (recorder_) {
+    engine_.RemoveObserver(recorder_.get());
+    input_.SetTap(nullptr);
+    recorder_->EndRun();
+  }
   // Tear the scene down while every service its behaviours call is still there.
   enginePtr_.reset();
   if (prefs_) prefs_->Flush();
@@ -201,6 +255,10 @@ void GameWorld::ApplyMuteSettings() {
 }
 
 void GameWorld::Frame(double realSeconds) {
+  if (recorder_) {
+    recorder_->BeginFrame(realSeconds);
+    recorder_->SetSuspended(windowSuspended_);
+  }
   if (autopilot_ && !engine_.suspended()) autopilot_->Update(engine_, input_);
   adOverlay_->Advance(realSeconds);  // the video counts real time: it runs while the scene is suspended
   engine_.SetSuspended(adOverlay_->covering() || windowSuspended_);

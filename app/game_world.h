@@ -34,12 +34,20 @@
 
 class Autopilot;
 
+namespace fw {
+struct Replay;
+}
+
 namespace app {
+
+class ReplayRecorder;
 
 class GameWorld {
  public:
-  /// Builds the services; nothing is loaded yet. `renderer` may be null (no drawing).
-  GameWorld(const Options& options, bool headless);
+  /// Builds the services; nothing is loaded yet. With `playback` the world
+  /// plays that replay: it starts from the replay's stored values, device and
+  /// language, saves nothing, records nothing and keeps its leaderboard in memory.
+  GameWorld(const Options& options, bool headless, const fw::Replay* playback = nullptr);
   ~GameWorld();
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
@@ -73,6 +81,10 @@ class GameWorld {
   bool inputScriptFinished() const { return !script_ || script_->finished(); }
   /// The window lost focus or was minimised: the scene stands still, as on a phone sent to the background.
   void SetWindowSuspended(bool suspended) { windowSuspended_ = suspended; }
+  /// Records the runs of this world; null while playing a replay back.
+  ReplayRecorder* recorder() { return recorder_.get(); }
+  /// The digest of the simulation this world runs (code and scene data).
+  const std::string& simulationDigest() const { return simulationDigest_; }
 
  private:
   void ApplyMuteSettings();
@@ -103,6 +115,8 @@ class GameWorld {
   std::unique_ptr<fw::HouseAdsOverlay> adOverlay_;
   std::unique_ptr<fw::SceneLoader> loader_;
   std::unique_ptr<Autopilot> autopilot_;
+  std::string simulationDigest_;
+  std::unique_ptr<ReplayRecorder> recorder_;
   std::uint64_t savedMark_ = 0;  // the store's changes as the previous frame left them
   bool started_ = false;
   bool windowSuspended_ = false;

@@ -2,9 +2,11 @@
 #include <memory>
 
 #include "app/game_world.h"
+#include "app/replay_playback.h"
 #include "app/runners.h"
 #include "app/trace_observer.h"
 #include "framework/graphics/sdl_renderer.h"
+#include "framework/replay/replay_reader.h"
 
 namespace app {
 namespace {
@@ -16,9 +18,18 @@ constexpr double kPausedFramesFactor = 4.0;
 }  // namespace
 
 int RunHeadless(const Options& options) {
+  std::optional<fw::Replay> replay;
+  if (options.replay) {
+    std::string why;
+    replay = LoadReplayForPlayback(*options.replay, why);
+    if (!replay) {
+      std::fprintf(stderr, "kestrumble: %s\n", why.c_str());
+      return 1;
+    }
+  }
   // Declared before the world, so the world's teardown can still report to it.
   std::unique_ptr<TraceObserver> trace;
-  GameWorld world(options, true);
+  GameWorld world(options, true, replay ? &*replay : nullptr);
   if (options.trace) {
     trace = std::make_unique<TraceObserver>(options.trace->string(), options.snapshotEvery);
     if (!trace->ok()) {
@@ -45,6 +56,31 @@ int RunHeadless(const Options& options) {
     world.presenter().RequestScreenshot(*options.screenshot, *options.screenshotAt);
   }
   std::string error;
+  if (replay) {
+    if (std::string refusal = ReplayRefusal(*replay, world.simulationDigest()); !refusal.empty()) {
+      std::fprintf(stderr, "kestrumble: %s\n", refusal.c_str());
+      return 1;
+    }
+    ReplayPlayback playback(*replay, world);
+    if (!playback.Start(error)) {
+      std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
+      return 1;
+    }
+    while (!playback.finished()) {
+      world.WaitForServices();
+      playback.Step();
+    }
+    world.WaitForServices();
+    if (trace) {
+      world.engine().RemoveObserver(trace.get());
+      trace->Flush();
+    }
+    if (playback.divergence()) {
+      std::fprintf(stderr, "kestrumble: %s\n", playback.divergence()->c_str());
+      return 1;
+    }
+    return 0;
+  }
   if (!world.Start(error)) {
     std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
     return 2;

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return options->headless ? app::RunHeadless(*options) : app::RunWindow(*options);
+    if (options->headless) return app::RunHeadless(*options);
+    return options->replay ? app::RunReplayWindow(*options) : app::RunWindow(*options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kestrumble: %s\n", e.what());
     return 1;

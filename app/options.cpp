@@ -26,7 +26,11 @@ std::string Usage() {
   return "usage: kestrumble [--headless] [--scene NAME] [--seconds S | --frames N] [--dt S] [--seed N]\n"
          "                  [--bot] [--bot-skill 0..1] [--language L] [--data-dir DIR] [--offline]\n"
          "                  [--leaderboard embedded|URL] [--input-script FILE] [--trace FILE]\n"
-         "                  [--snapshot-every S] [--screenshot FILE --at S] [--assets DIR]\n";
+         "                  [--snapshot-every S] [--screenshot FILE --at S] [--assets DIR]\n"
+         "                  [--record FILE] [--replay FILE]\n"
+         "Every run is recorded to the data folder's replays/ (or to --record FILE);\n"
+         "--replay FILE plays one back: in the window (Space pauses, 1/2/4 set the speed,\n"
+         "Escape leaves) or with --headless, where --trace writes the run's trace again.\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -103,6 +107,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--at") {
       if (!number(d, 0.0, true)) return fail("--at needs a game time in seconds");
       o.screenshotAt = d;
+    } else if (a == "--replay") {
+      if (!value(text) || text.empty()) return fail("--replay needs a replay file");
+      o.replay = text;
+    } else if (a == "--record") {
+      if (!value(text) || text.empty()) return fail("--record needs a file");
+      o.recordFile = text;
     } else if (a == "--assets") {
       if (!value(text) || text.empty()) return fail("--assets needs a folder");
       o.assetsDir = text;
@@ -113,6 +123,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   if (o.seconds && o.frames) return fail("--seconds and --frames exclude each other");
   if (o.screenshot.has_value() != o.screenshotAt.has_value()) return fail("--screenshot and --at go together");
   if (o.snapshotEvery && !o.trace) return fail("--snapshot-every needs --trace");
+  if (o.replay && (o.bot || o.inputScript || o.recordFile))
+    return fail("--replay plays the recorded input: it takes no --bot, --input-script or --record");
   return o;
 }
 

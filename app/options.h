@@ -29,6 +29,8 @@ struct Options {
   std::optional<std::filesystem::path> screenshot;
   std::optional<double> screenshotAt;
   std::optional<std::filesystem::path> assetsDir;
+  std::optional<std::filesystem::path> replay;      // play this replay back instead of live input
+  std::optional<std::filesystem::path> recordFile;  // record the run here instead of the data folder
   bool help = false;
 };
 

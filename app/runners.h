@@ -8,5 +8,7 @@ namespace app {
 
 int RunHeadless(const Options& options);
 int RunWindow(const Options& options);
+/// Watching --replay FILE in the window.
+int RunReplayWindow(const Options& options);
 
 }  // namespace app

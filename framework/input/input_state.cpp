@@ -2,12 +2,20 @@
 
 #include <algorithm>
 
+#include "framework/input/input_event.h"
+
 namespace fw {
 namespace {
 float Clamp1(float v) {
   return std::clamp(v, -1.0f, 1.0f);
 }
+
+void Tell(InputTap* tap, InputEvent::Kind kind, int id = 0, float x = 0.0f, float y = 0.0f,
+          std::string_view text = {}) {
+  if (tap) tap->OnInput(InputEvent{kind, id, x, y, std::string(text)});
+}
 }  // namespace
+
 
 Pointer& InputState::Slot(int id) {
   for (auto& p : pointers_)
@@ -24,6 +32,7 @@ const Pointer* InputState::pointer(int id) const {
 }
 
 void InputState::PointerDown(int id, float x, float y) {
+  Tell(tap_, InputEvent::Kind::PointerDown, id, x, y);
   Pointer& p = Slot(id);
   p.x = x;
   p.y = y;
@@ -32,12 +41,15 @@ void InputState::PointerDown(int id, float x, float y) {
 }
 
 void InputState::PointerMove(int id, float x, float y) {
+  if (const Pointer* p = pointer(id); p && p->x == x && p->y == y) return;  // nothing moved
+  Tell(tap_, InputEvent::Kind::PointerMove, id, x, y);
   Pointer& p = Slot(id);
   p.x = x;
   p.y = y;
 }
 
 void InputState::PointerUp(int id, float x, float y) {
+  Tell(tap_, InputEvent::Kind::PointerUp, id, x, y);
   Pointer& p = Slot(id);
   p.x = x;
   p.y = y;
@@ -46,6 +58,7 @@ void InputState::PointerUp(int id, float x, float y) {
 }
 
 void InputState::KeyDown(std::string_view name) {
+  Tell(tap_, InputEvent::Kind::KeyDown, 0, 0.0f, 0.0f, name);
   // Key repeat sends more downs while held: only the first is an edge.
   if (held_.insert(std::string(name)).second) pressed_.insert(std::string(name));
 }
@@ -53,19 +66,39 @@ void InputState::KeyDown(std::string_view name) {
 void InputState::KeyUp(std::string_view name) {
   auto it = held_.find(name);
   if (it == held_.end()) return;
+  Tell(tap_, InputEvent::Kind::KeyUp, 0, 0.0f, 0.0f, name);
   held_.erase(it);
   released_.insert(std::string(name));
 }
 
 void InputState::TextCommit(std::string utf8) {
-  if (!utf8.empty()) commits_.push_back(std::move(utf8));
+  if (utf8.empty()) return;
+  Tell(tap_, InputEvent::Kind::Text, 0, 0.0f, 0.0f, utf8);
+  commits_.push_back(std::move(utf8));
+}
+
+void InputState::SetComposition(std::string utf8) {
+  if (utf8 == composition_) return;
+  Tell(tap_, InputEvent::Kind::Composition, 0, 0.0f, 0.0f, utf8);
+  composition_ = std::move(utf8);
+}
+
+void InputState::SetWindowSize(int width, int height) {
+  if (width != viewport_.windowWidth() || height != viewport_.windowHeight())
+    Tell(tap_, InputEvent::Kind::WindowSize, 0, static_cast<float>(width), static_cast<float>(height));
+  viewport_.SetWindowSize(width, height);
 }
 
 void InputState::SetStick(StickSource source, Axis2 axes) {
-  sticks_[static_cast<int>(source)] = {Clamp1(axes.x), Clamp1(axes.y)};
+  const Axis2 clamped{Clamp1(axes.x), Clamp1(axes.y)};
+  Axis2& stick = sticks_[static_cast<int>(source)];
+  if (stick == clamped) return;  // the autopilot and the gamepad set it every frame
+  Tell(tap_, InputEvent::Kind::Stick, static_cast<int>(source), clamped.x, clamped.y);
+  stick = clamped;
 }
 
 void InputState::ReleaseAll() {
+  Tell(tap_, InputEvent::Kind::ReleaseAll);
   for (auto& name : held_) released_.insert(name);
   held_.clear();
   for (auto& p : pointers_)

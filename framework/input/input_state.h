@@ -13,6 +13,8 @@
 
 namespace fw {
 
+class InputTap;
+
 /// Two axis values, each in [-1, 1]; y up.
 struct Axis2 {
   float x = 0.0f;
@@ -50,12 +52,15 @@ class InputState {
   /// Committed UTF-8 text (typed or from an input method).
   void TextCommit(std::string utf8);
   /// The input method's text being composed; empty when nothing is.
-  void SetComposition(std::string utf8) { composition_ = std::move(utf8); }
+  void SetComposition(std::string utf8);
   /// Values beyond [-1, 1] are clamped; the dead zone is the source's business.
   void SetStick(StickSource source, Axis2 axes);
   /// Drops everything held (focus lost: keys released while away never arrive).
   void ReleaseAll();
-  void SetWindowSize(int width, int height) { viewport_.SetWindowSize(width, height); }
+  void SetWindowSize(int width, int height);
+  /// Told of every change above that alters the state (the replay recorder); null for none.
+  void SetTap(InputTap* tap) { tap_ = tap; }
+  InputTap* tap() const { return tap_; }
 
   // --- Reading.
   const std::vector<Pointer>& pointers() const { return pointers_; }
@@ -85,6 +90,7 @@ class InputState {
   std::string composition_;
   Axis2 sticks_[2];
   Viewport viewport_;
+  InputTap* tap_ = nullptr;
 };
 
 }  // namespace fw

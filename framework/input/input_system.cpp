@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/input/camera.h"
+#include "framework/input/input_event.h"
 #include "framework/input/input_source.h"
 #include "framework/input/joystick.h"
 #include "framework/input/world_pick.h"
@@ -221,13 +222,17 @@ void InputSystem::RouteKeysAndText(Engine& engine) {
 }
 
 bool InputSystem::ClickButton(Engine& engine, std::string_view path, std::string& error) {
-  if (overlayClick_ && overlayClick_(path)) return true;
+  if (overlayClick_ && overlayClick_(path)) {
+    TellTap(InputEvent::Kind::Click, path);
+    return true;
+  }
   GameObject* o = engine.Find(path);
   Button* b = o ? o->GetComponent<Button>() : nullptr;
   if (!b) {
     error = "no button at '" + std::string(path) + "'";
     return false;
   }
+  TellTap(InputEvent::Kind::Click, path);
   // A finger on a hidden button touches whatever is there instead; here it simply misses.
   if (o->activeInScene()) {
     Focus(nullptr);
@@ -244,8 +249,13 @@ bool InputSystem::FocusField(Engine& engine, std::string_view path, std::string&
         f ? "the field at '" + std::string(path) + "' is not shown" : "no input field at '" + std::string(path) + "'";
     return false;
   }
+  TellTap(InputEvent::Kind::Focus, path);
   Focus(f);
   return true;
+}
+
+void InputSystem::TellTap(InputEvent::Kind kind, std::string_view path) {
+  if (InputTap* tap = state_.tap()) tap->OnInput(InputEvent{kind, 0, 0.0f, 0.0f, std::string(path)});
 }
 
 void InputSystem::Present(Engine&) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/input/input_event.h"
 #include "framework/input/input_state.h"
 #include "framework/runtime/behaviour.h"
 #include "framework/runtime/engine_system.h"
@@ -80,6 +81,8 @@ class InputSystem : public EngineSystem {
   void Hold(Engine& engine, const Pointer& p, Owner& owner);
   void Release(Engine& engine, const Pointer& p, Owner& owner);
   void Focus(InputField* field);
+  /// Clicks and focus by path reach the game past the input state: the tap hears of them here.
+  void TellTap(InputEvent::Kind kind, std::string_view path);
   void RouteKeysAndText(Engine& engine);
   Owner* OwnerOf(int pointerId);
   PointerEvent EventOf(const Pointer& p) const;

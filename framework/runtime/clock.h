@@ -41,6 +41,8 @@ class Clock {
   }
   void SetInPhysics(bool on) { inPhysics_ = on; }
   void ResetSceneTime() { time_ = 0.0; }
+  /// A replay's playback numbers its frames as the recorded run did.
+  void SetFrameCount(std::uint64_t frame) { frame_ = frame; }
 
  private:
   double time_ = 0.0;

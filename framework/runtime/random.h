@@ -18,6 +18,14 @@ class Random {
   /// The raw 64-bit stream (xoshiro256**).
   std::uint64_t NextU64();
 
+  /// The whole state: a replay records it at each match and restores it to play the match again.
+  void State(std::uint64_t out[4]) const {
+    for (int i = 0; i < 4; ++i) out[i] = state_[i];
+  }
+  void SetState(const std::uint64_t in[4]) {
+    for (int i = 0; i < 4; ++i) state_[i] = in[i];
+  }
+
  private:
   std::uint64_t state_[4];
 };

@@ -1,0 +1,140 @@
+// Watching a replay in the window. The recorded frames play at the pace of
+// the clock times the chosen speed; the window's own input only drives the
+// playback controls and never reaches the game:
+//   Space or P   pause and resume        1, 2, 4   normal, double, quadruple speed
+//   Escape       leave                   a bar along the bottom shows how far it is
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "app/game_world.h"
+#include "app/replay_playback.h"
+#include "app/runners.h"
+#include "framework/graphics/draw_list.h"
+#include "framework/graphics/sdl_renderer.h"
+#include "framework/input/sdl_input_source.h"
+
+namespace app {
+namespace {
+
+// More than this many recorded frames in one shown frame (a slow machine at 4x) and playback falls behind instead.
+constexpr int kMaxFramesPerShownFrame = 16;
+constexpr int kBarLayer = 100000;  // over the scene and the ad video
+constexpr int kShownFrameMicros = 16667;
+
+struct Controls {
+  bool paused = false;
+  int speed = 1;
+  bool leave = false;
+
+  void Read(const fw::InputState& keys) {
+    if (keys.KeyPressed("Space") || keys.KeyPressed("P")) paused = !paused;
+    if (keys.KeyPressed("1")) speed = 1;
+    if (keys.KeyPressed("2")) speed = 2;
+    if (keys.KeyPressed("4")) speed = 4;
+    if (keys.KeyPressed("Escape")) leave = true;
+  }
+};
+
+void DrawProgress(fw::DrawList& list, double fraction, const Controls& controls) {
+  constexpr float kWidth = 1280.0f, kBarY = 712.0f, kBarHeight = 8.0f;
+  list.Add(fw::RectDraw{kWidth / 2, kBarY, kWidth, kBarHeight, 0.0f, fw::Color{0, 0, 0, 160}, kBarLayer});
+  const float done = static_cast<float>(fraction) * kWidth;
+  list.Add(fw::RectDraw{done / 2, kBarY, done, kBarHeight, 0.0f, fw::Color{255, 214, 64, 230}, kBarLayer + 1});
+  static thread_local std::string label;  // DrawList copies it; kept only to reuse its buffer
+  label = controls.paused ? "paused" : controls.speed == 1 ? "" : std::to_string(controls.speed) + "x";
+  if (!label.empty()) {
+    fw::TextDraw text;
+    text.text = label;
+    text.x = 1260.0f;
+    text.y = 690.0f;
+    text.pixelSize = 24.0f;
+    text.align = fw::HAlign::Right;
+    text.layer = kBarLayer + 2;
+    list.Add(text);
+  }
+}
+
+}  // namespace
+
+int RunReplayWindow(const Options& options) {
+  std::string error;
+  std::optional<fw::Replay> replay = LoadReplayForPlayback(*options.replay, error);
+  if (!replay) {
+    std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
+    return 1;
+  }
+  GameWorld world(options, false, &*replay);
+  if (std::string refusal = ReplayRefusal(*replay, world.simulationDigest()); !refusal.empty()) {
+    std::fprintf(stderr, "kestrumble: %s\n", refusal.c_str());
+    return 1;
+  }
+  fw::SdlRendererConfig config;
+  config.assetsDir = world.assetsDir();
+  config.log = &world.log();
+  config.vsync = false;
+  auto renderer = fw::SdlRenderer::Create(config, &error);
+  if (!renderer) {
+    std::fprintf(stderr, "kestrumble: cannot open the game window: %s\n", error.c_str());
+    return 1;
+  }
+  world.SetRenderer(renderer.get());
+
+  // The window's events go to a state of their own: the game sees only the recorded input.
+  fw::SdlInputSource events;
+  fw::InputState keys;
+  bool closing = false;
+  fw::SdlInputSource::WindowCallbacks callbacks;
+  callbacks.resized = [&](int w, int h) { renderer->SetOutputSize(w, h); };
+  callbacks.closeRequested = [&] { closing = true; };
+  events.SetWindowCallbacks(std::move(callbacks));
+
+  ReplayPlayback playback(*replay, world);
+  Controls controls;
+  world.presenter().AddOverlay([&](fw::DrawList& list) {
+    const double total = static_cast<double>(playback.totalFrames());
+    DrawProgress(list, total > 0 ? static_cast<double>(playback.framesPlayed()) / total : 1.0, controls);
+  });
+  if (!playback.Start(error)) {
+    std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
+    return 1;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  double owed = 0.0;  // real seconds of replay due and not yet played
+  while (!closing && !controls.leave) {
+    events.Poll(world.engine(), keys);
+    controls.Read(keys);
+    keys.EndFrame();
+    const auto now = Clock::now();
+    const double real = std::chrono::duration<double>(now - last).count();
+    last = now;
+    if (!controls.paused && !playback.finished()) owed += real * controls.speed;
+    int steps = 0;
+    bool stepped = false;
+    while (!playback.finished() && !controls.paused && steps < kMaxFramesPerShownFrame) {
+      const double next = playback.nextFrameSeconds();
+      if (owed < next) break;
+      owed -= next;
+      playback.Step();
+      stepped = true;
+      ++steps;
+    }
+    if (steps == kMaxFramesPerShownFrame) owed = 0.0;
+    // Paused, finished or between recorded frames: the scene is drawn again as it stands.
+    if (!stepped) {
+      world.presenter().Build(world.engine());
+      renderer->Render(world.presenter().list());
+    }
+    // Without vsync (a shown frame may play several recorded ones) the loop paces itself.
+    std::this_thread::sleep_until(now + std::chrono::microseconds(kShownFrameMicros));
+  }
+  if (playback.divergence()) {
+    std::fprintf(stderr, "kestrumble: %s\n", playback.divergence()->c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,64 @@
+// Writes a replay as the run goes: the records are compressed into one zlib
+// stream that is flushed to the file at every Flush(), so a crash leaves a
+// file whose every flushed frame can still be read and played. End() closes
+// the stream; Snapshot() gives the bytes of the replay as if it ended now
+// (what a score submission uploads) without ending it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/replay/replay.h"
+#include "framework/replay/replay_codec.h"
+
+namespace fw {
+
+class ReplayWriter {
+ public:
+  /// Starts a replay in `file` (created or truncated); an empty path keeps it
+  /// in memory only. Null with `error` set when the file cannot be written.
+  static std::unique_ptr<ReplayWriter> Create(const std::filesystem::path& file, const ReplayHeader& header,
+                                              std::string& error);
+  ~ReplayWriter();
+  ReplayWriter(const ReplayWriter&) = delete;
+  ReplayWriter& operator=(const ReplayWriter&) = delete;
+
+  void Frame(double dt) { encoder_.Frame(dt); ++frames_; }
+  void Record(const ReplayRecord& record) { encoder_.Record(record); }
+  /// Compresses what is held and hands it to the file.
+  void Flush();
+  /// Ends the replay (an End record, the stream's end) and closes the file. Idempotent.
+  void End();
+  /// The whole replay as if it ended now: for uploading with a score.
+  std::vector<std::uint8_t> Snapshot();
+
+  const std::filesystem::path& file() const { return file_; }
+  std::uint64_t frames() const { return frames_; }
+  bool ended() const { return ended_; }
+  /// Compressed bytes so far (the file's size after the last Flush).
+  std::size_t size() const { return compressed_.size(); }
+  /// A write to the file failed (a full disk): the replay goes on in memory only.
+  bool writeFailed() const { return writeFailed_; }
+
+ private:
+  ReplayWriter() = default;
+  void Deflate(int flush);
+  void WriteOut();
+
+  struct Stream;
+  std::unique_ptr<Stream> stream_;
+  ReplayEncoder encoder_;
+  std::vector<std::uint8_t> compressed_;  // the file's bytes, kept for snapshots
+  std::filesystem::path file_;
+  std::FILE* out_ = nullptr;
+  std::size_t written_ = 0;  // bytes of compressed_ already in the file
+  std::uint64_t frames_ = 0;
+  bool ended_ = false;
+  bool writeFailed_ = false;
+};
+
+}  // namespace fw

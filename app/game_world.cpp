@@ -228,7 +228,7 @@ void GameWorld::WaitForServices() {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-bool GameWorld::Start(std::string& error) {
+bool GameWorld::Start(std::string& error, bool loadAtFrameEnd) {
   if (options_.inputScript) {
     script_ = fw::InputScript::Load(*options_.inputScript, error);
     if (!script_) return false;
@@ -240,7 +240,15 @@ bool GameWorld::Start(std::string& error) {
     error = "unknown scene '" + options_.scene + "' (the game has Menu and Juego)";
     return false;
   }
-  if (!engine_.LoadSceneNow(options_.scene)) {
+  if (loadAtFrameEnd) {
+    // As a button's scene change does: at the end of a frame that plays no time.
+    engine_.LoadScene(options_.scene);
+    engine_.Frame(0.0);
+    if (engine_.activeSceneName() != options_.scene) {
+      error = "the scene '" + options_.scene + "' could not be loaded (see the log above)";
+      return false;
+    }
+  } else if (!engine_.LoadSceneNow(options_.scene)) {
     error = "the scene '" + options_.scene + "' could not be loaded (see the log above)";
     return false;
   }

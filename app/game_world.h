@@ -53,7 +53,9 @@ class GameWorld {
   GameWorld& operator=(const GameWorld&) = delete;
 
   /// Loads the first scene; false with a message when the run cannot start.
-  bool Start(std::string& error);
+  /// With `loadAtFrameEnd` the load happens at the end of a frame of no time,
+  /// as a scene change does (a replay of a match started from the menu).
+  bool Start(std::string& error, bool loadAtFrameEnd = false);
   /// One frame of `realSeconds`: the autopilot and the ad video advance, then the engine's frame.
   void Frame(double realSeconds);
 

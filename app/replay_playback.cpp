@@ -38,8 +38,7 @@ bool ReplayPlayback::Start(std::string& error) {
   world_.input().SetWindowSize(h.windowWidth, h.windowHeight);
   world_.inputSystem().AddSource(this);
   engine.clock().SetFrameCount(h.startFrame);
-  if (!world_.Start(error)) return false;
-  if (h.loadedMidFrame) engine.clock().SetFrameCount(h.startFrame + 1);
+  if (!world_.Start(error, h.loadedMidFrame)) return false;
   // The records before the first frame: the random source as the match found it.
   while (next_ < replay_.records.size() && replay_.records[next_].kind != fw::ReplayRecord::Kind::Frame) {
     const fw::ReplayRecord& r = replay_.records[next_++];

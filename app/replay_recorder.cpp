@@ -12,8 +12,9 @@
 namespace app {
 namespace {
 
-// A crash loses at most this many frames of the replay (about a second).
-constexpr std::uint64_t kFramesPerFlush = 60;
+// A crash loses at most this many frames of the replay (five seconds at 60 frames a
+// second); each flush costs the compressor a fresh block, so not every frame.
+constexpr std::uint64_t kFramesPerFlush = 300;
 
 std::string FileNameNow() {
   const auto now = std::chrono::system_clock::now();

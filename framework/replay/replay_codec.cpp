@@ -68,18 +68,20 @@ void ReplayEncoder::Raw64(std::uint64_t v) {
 }
 
 // Whole numbers as a difference from the channel's last whole number (low bit 0);
-// anything else as its 32 raw bits (a lone 1 first).
-void ReplayEncoder::Number(float v, std::int64_t& last) {
+// anything else as a lone 1 and its bits XOR the channel's last such bits, high byte first.
+void ReplayEncoder::Number(float v, int channel) {
   if (WholeNumber(v)) {
     const auto whole = static_cast<std::int64_t>(v);
-    const std::int64_t d = whole - last;
-    last = whole;
+    const std::int64_t d = whole - state_.lastInt[channel];
+    state_.lastInt[channel] = whole;
     Varint(((static_cast<std::uint64_t>(d) << 1) ^ static_cast<std::uint64_t>(d >> 63)) << 1);
     return;
   }
   Varint(1);
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  const std::uint32_t x = bits ^ state_.lastBits[channel];
+  state_.lastBits[channel] = bits;
+  for (int i = 3; i >= 0; --i) out_.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
 }
 
 void ReplayEncoder::Header(const ReplayHeader& h) {
@@ -150,15 +152,15 @@ void ReplayEncoder::Record(const ReplayRecord& r) {
       Op(static_cast<std::uint8_t>(kInputBase + static_cast<std::uint8_t>(e.kind)));
       if (IsPointer(e.kind)) {
         Varint(static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.id)));
-        Number(e.x, state_.lastInt[kPointerX]);
-        Number(e.y, state_.lastInt[kPointerY]);
+        Number(e.x, kPointerX);
+        Number(e.y, kPointerY);
       } else if (e.kind == InputEvent::Kind::Stick) {
         Varint(static_cast<std::uint64_t>(e.id));
-        Number(e.x, state_.lastInt[kStickX]);
-        Number(e.y, state_.lastInt[kStickY]);
+        Number(e.x, kStickX);
+        Number(e.y, kStickY);
       } else if (e.kind == InputEvent::Kind::WindowSize) {
-        Number(e.x, state_.lastInt[kWidth]);
-        Number(e.y, state_.lastInt[kHeight]);
+        Number(e.x, kWidth);
+        Number(e.y, kHeight);
       } else if (IsText(e.kind)) {
         String(e.text);
       }
@@ -178,6 +180,7 @@ bool ReplayDecoder::Varint(std::uint64_t& v) {
       return false;
     }
     const std::uint8_t b = *p_++;
+    if (shift == 63 && b > 1) break;
     v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
     if (!(b & 0x80)) return true;
   }
@@ -219,7 +222,7 @@ bool ReplayDecoder::Raw64(std::uint64_t& v) {
   return true;
 }
 
-bool ReplayDecoder::Number(float& v, std::int64_t& last) {
+bool ReplayDecoder::Number(float& v, int channel) {
   std::uint64_t tag = 0;
   if (!Varint(tag)) return false;
   if (tag == 1) {
@@ -227,9 +230,11 @@ bool ReplayDecoder::Number(float& v, std::int64_t& last) {
       truncated_ = true;
       return false;
     }
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(p_[i]) << (8 * i);
+    std::uint32_t x = 0;
+    for (int i = 0; i < 4; ++i) x = (x << 8) | p_[i];
     p_ += 4;
+    const std::uint32_t bits = x ^ state_.lastBits[channel];
+    state_.lastBits[channel] = bits;
     v = std::bit_cast<float>(bits);
     return true;
   }
@@ -239,12 +244,12 @@ bool ReplayDecoder::Number(float& v, std::int64_t& last) {
   }
   const std::uint64_t u = tag >> 1;
   const auto d = static_cast<std::int64_t>((u >> 1) ^ (~(u & 1) + 1));
-  const std::int64_t whole = last + d;
+  const std::int64_t whole = state_.lastInt[channel] + d;
   if (whole <= -kMaxExactInt || whole >= kMaxExactInt) {
     fault_ = "a coordinate out of range";
     return false;
   }
-  last = whole;
+  state_.lastInt[channel] = whole;
   v = static_cast<float>(whole);
   return true;
 }
@@ -307,6 +312,7 @@ std::optional<ReplayRecord> ReplayDecoder::Next(std::string& error) {
   auto frames = [&](std::uint64_t n) -> bool {
     if (n > limits_.maxFrames - frames_) {
       fault_ = "more than " + std::to_string(limits_.maxFrames) + " frames";
+      overFrameLimit_ = true;
       return false;
     }
     frames_ += n;
@@ -371,19 +377,19 @@ std::optional<ReplayRecord> ReplayDecoder::Next(std::string& error) {
   e.kind = static_cast<InputEvent::Kind>(op - kInputBase);
   std::uint64_t id = 0;
   if (IsPointer(e.kind)) {
-    if (!Varint(id) || !Number(e.x, state_.lastInt[kPointerX]) || !Number(e.y, state_.lastInt[kPointerY]))
+    if (!Varint(id) || !Number(e.x, kPointerX) || !Number(e.y, kPointerY))
       return fail(fault_);
     if (id > INT32_MAX) return fail("a pointer id out of range");
     if (!std::isfinite(e.x) || !std::isfinite(e.y)) return fail("a pointer position that is not a number");
     e.id = static_cast<int>(id);
   } else if (e.kind == InputEvent::Kind::Stick) {
-    if (!Varint(id) || !Number(e.x, state_.lastInt[kStickX]) || !Number(e.y, state_.lastInt[kStickY]))
+    if (!Varint(id) || !Number(e.x, kStickX) || !Number(e.y, kStickY))
       return fail(fault_);
     if (id > 1) return fail("an unknown stick");
     if (!(std::fabs(e.x) <= 1.0f && std::fabs(e.y) <= 1.0f)) return fail("stick axes beyond [-1, 1]");
     e.id = static_cast<int>(id);
   } else if (e.kind == InputEvent::Kind::WindowSize) {
-    if (!Number(e.x, state_.lastInt[kWidth]) || !Number(e.y, state_.lastInt[kHeight])) return fail(fault_);
+    if (!Number(e.x, kWidth) || !Number(e.y, kHeight)) return fail(fault_);
     if (!(e.x >= 1.0f && e.x <= 65536.0f && e.y >= 1.0f && e.y <= 65536.0f)) return fail("a window size out of range");
   } else if (IsText(e.kind)) {
     if (!String(e.text, limits_.maxString)) return fail(fault_);

@@ -3,7 +3,8 @@
 // one count; delta times that are whole microseconds (the window's clock) are
 // stored as the difference from the previous one; pointer positions and
 // window sizes that are whole pixels as differences too. Everything else is
-// stored exactly (raw IEEE bits), because a replay must give back the very
+// stored exactly (IEEE bits, those of fractional values as the difference from
+// the channel's previous ones, which keeps the sign and exponent bytes zero), because a replay must give back the very
 // numbers the run used.
 #pragma once
 
@@ -25,6 +26,7 @@ struct ReplayCodecState {
   double lastDt = 0.0;
   std::int64_t lastMicros = 0;
   std::int64_t lastInt[6] = {};  // pointer x, pointer y, stick x, stick y, width, height
+  std::uint32_t lastBits[6] = {};  // the same channels' last fractional values, as bits
 };
 
 class ReplayEncoder {
@@ -43,7 +45,7 @@ class ReplayEncoder {
   void Varint(std::uint64_t v);
   void Signed(std::int64_t v);
   void String(const std::string& s);
-  void Number(float v, std::int64_t& last);
+  void Number(float v, int channel);
   void Raw64(std::uint64_t v);
 
   std::vector<std::uint8_t> out_;
@@ -69,12 +71,14 @@ class ReplayDecoder {
   std::optional<ReplayRecord> Next(std::string& error);
   bool atEnd() const { return p_ == end_; }
   std::uint64_t frames() const { return frames_; }
+  /// The fault was the frame limit: the replay is too long rather than malformed.
+  bool overFrameLimit() const { return overFrameLimit_; }
 
  private:
   bool Varint(std::uint64_t& v);
   bool Signed(std::int64_t& v);
   bool String(std::string& s, std::size_t max);
-  bool Number(float& v, std::int64_t& last);
+  bool Number(float& v, int channel);
   bool Raw64(std::uint64_t& v);
 
   const std::uint8_t* begin_;
@@ -84,6 +88,7 @@ class ReplayDecoder {
   ReplayCodecState state_;
   std::uint64_t frames_ = 0;
   bool truncated_ = false;
+  bool overFrameLimit_ = false;
   std::string fault_;
 };
 

@@ -90,7 +90,7 @@ ReplayReadResult ReadReplay(const std::uint8_t* bytes, std::size_t size, const R
   }
   if (!fault.empty()) {
     result.error = fault;
-    result.tooLarge = decoder.frames() >= limits.maxFrames;
+    result.tooLarge = decoder.overFrameLimit();
     replay.complete = false;
   } else if (!problem.empty()) {
     result.error = problem;

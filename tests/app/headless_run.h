@@ -19,6 +19,7 @@ struct RunResult {
   int exitCode = -1;
   std::string output;                 // stdout and stderr
   std::vector<nlohmann::json> trace;  // one entry per line
+  std::string traceText;              // the trace file's bytes
   std::vector<nlohmann::json> Events(const std::string& ev) const {
     std::vector<nlohmann::json> out;
     for (auto& line : trace)
@@ -51,8 +52,9 @@ inline RunResult RunHeadless(const std::vector<std::string>& args, const std::st
     const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::ifstream in(trace);
+  std::ifstream in(trace, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
+    result.traceText += line + "\n";
     if (!line.empty()) result.trace.push_back(nlohmann::json::parse(line));
   }
   in.close();

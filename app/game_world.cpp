@@ -205,6 +205,8 @@ GameWorld::GameWorld(const Options& options, bool headless, const fw::Replay* pl
                                                  options_.recordFile.value_or(std::filesystem::path()));
     engine_.AddObserver(recorder_.get());
     input_.SetTap(recorder_.get());
+    // A score goes out with the run that made it: the server may play it again before storing it.
+    leaderboard_->SetReplaySource([this] { return recorder_->Snapshot(); });
   }
 }
 

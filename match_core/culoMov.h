@@ -31,7 +31,7 @@ class culoMov : public fw::Behaviour {
   /// numRandom := a uniform pick of 0..8 (bound to an animation event, no code calls it).
   void EligePosicion();
 
-  static inline fw::Handle<culoMov> _instance;
+  static inline thread_local fw::Handle<culoMov> _instance;
   std::vector<fw::Handle<fw::GameObject>> Pos;  // the nine spots, read live; only 0..8 are used
   int numRandom = 0;                            // the spot being headed for, 0..8
   float velocidad = 0.0f;                       // world units per second; set by the ramp

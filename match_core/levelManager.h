@@ -22,6 +22,6 @@ class levelManager : public fw::Behaviour {
   /// The level whose band holds `velocidad`, or 0 when none does.
   static int NivelDe(float velocidad);
 
-  static inline fw::Handle<levelManager> _instance;
+  static inline thread_local fw::Handle<levelManager> _instance;
   int _level = 0;  // 1..16 once a band was found; the scene value until then
 };

@@ -31,7 +31,7 @@ class piscinaDeObjetos : public fw::Behaviour {
   fw::GameObject* Coger_EspC_Piscinados();
 
   /// The first pool registered; a second one is left alone and never reached.
-  static inline fw::Handle<piscinaDeObjetos> instance;
+  static inline thread_local fw::Handle<piscinaDeObjetos> instance;
 
   std::vector<fw::Handle<fw::GameObject>> objetosPiscinados;
   int cantidadAPiscina = 10;

@@ -30,7 +30,7 @@ class scoreManager : public fw::Behaviour {
   /// `value` in decimal, padded on the left with '0' to 8 characters (longer numbers keep every digit).
   static std::string Padded(int value);
 
-  static inline fw::Handle<scoreManager> _instance;
+  static inline thread_local fw::Handle<scoreManager> _instance;
   int score = 0;
   std::string scoreString;
   int valorPuntos = 0;

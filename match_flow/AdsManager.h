@@ -51,7 +51,7 @@ class AdsManager : public fw::Behaviour, public fw::AdListener {
   void OnAdsShowFinished(const std::string& placementId, fw::ShowResult result) override;
 
   static AdsManager* Instance() { return _instance.get(); }
-  static inline fw::Handle<AdsManager> _instance;
+  static inline thread_local fw::Handle<AdsManager> _instance;
 
   // Scene fields, in declared order.
   std::string gameId;  ///< the ad service's game identifier, seven digits ("${AD_GAME_ID}" in the scenes)
@@ -76,7 +76,7 @@ class AdsManager : public fw::Behaviour, public fw::AdListener {
 
   bool listening_ = false;
   /// The one copy marked to survive scene loads, if any.
-  static inline fw::Handle<AdsManager> _survivor;
+  static inline thread_local fw::Handle<AdsManager> _survivor;
   /// Copies registered with the service, oldest first.
-  static inline std::vector<AdsManager*> listeningCopies_;
+  static inline thread_local std::vector<AdsManager*> listeningCopies_;
 };

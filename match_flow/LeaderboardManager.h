@@ -39,7 +39,7 @@ class LeaderboardManager : public fw::Behaviour {
   void OnError(const fw::LeaderboardError& error);
 
   static LeaderboardManager* Instance() { return _instance.get(); }
-  static inline fw::Handle<LeaderboardManager> _instance;
+  static inline thread_local fw::Handle<LeaderboardManager> _instance;
 
   fw::Handle<fw::GameObject> leaderboardWindow;
   fw::Handle<fw::InputField> nameInput;

@@ -25,7 +25,7 @@ class creditsManager : public fw::Behaviour {
   void GastarCreditos(int cantidad);
 
   static creditsManager* Instance() { return _instance.get(); }
-  static inline fw::Handle<creditsManager> _instance;
+  static inline thread_local fw::Handle<creditsManager> _instance;
 
   int creditsCopy() const { return credits; }
 

@@ -30,7 +30,7 @@ class gestorGameOver : public fw::Behaviour {
   void GuardarNombre();
 
   static gestorGameOver* Instance() { return _instance.get(); }
-  static inline fw::Handle<gestorGameOver> _instance;
+  static inline thread_local fw::Handle<gestorGameOver> _instance;
 
   fw::Handle<fw::GameObject> GameOver_Panel;
   fw::Handle<fw::GameObject> GOManager;

@@ -21,7 +21,7 @@ class BarraEnergia : public fw::Behaviour {
   void OnFrameTick() override;
 
   static BarraEnergia* Instance() { return _instance.get(); }
-  static inline fw::Handle<BarraEnergia> _instance;
+  static inline thread_local fw::Handle<BarraEnergia> _instance;
 
   /// Takes `cantidad` steps, with no lower clamp.
   void DisminuirBarra(int cantidad);

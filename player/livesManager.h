@@ -18,7 +18,7 @@ class livesManager : public fw::Behaviour {
   void OnFrameTick() override;
 
   static livesManager* Instance() { return _instance.get(); }
-  static inline fw::Handle<livesManager> _instance;
+  static inline thread_local fw::Handle<livesManager> _instance;
 
   /// A dropping hit the body: half a heart, unless a hit was accepted less than a second ago.
   void Damage();

@@ -19,7 +19,7 @@ class sonidoDesaprobacion : public fw::Behaviour {
   void OnCreate() override;
 
   static sonidoDesaprobacion* Instance() { return _instance.get(); }
-  static inline fw::Handle<sonidoDesaprobacion> _instance;
+  static inline thread_local fw::Handle<sonidoDesaprobacion> _instance;
 
   /// A dropping was missed: plays the source's own clip.
   void ReproducirSonido();

@@ -12,6 +12,7 @@
 
 #include "server/leaderboard_page.h"
 #include "server/service_error.h"
+#include "server/verified_scores.h"
 
 namespace server {
 namespace {
@@ -27,7 +28,7 @@ Route RouteOf(const httplib::Request& req) {
   const std::string& p = req.path;
   if (p == "/v1/login/custom") return Route::kLogin;
   if (p == "/v1/player/display-name") return Route::kDisplayName;
-  if (p == "/v1/player/statistics") return Route::kStatistics;
+  if (p == "/v1/player/statistics" || p == "/v1/player/verified-score") return Route::kStatistics;
   if (p == "/v1/leaderboard") return Route::kLeaderboard;
   if (p == "/v1/public/leaderboard") return Route::kPublicLeaderboard;
   if (p == "/" || p == "/index.html") return Route::kPage;
@@ -46,7 +47,10 @@ void SendJson(httplib::Response& res, const json& body) {
   res.set_content(body.dump(), "application/json");
 }
 
-json ParseBody(const httplib::Request& req) {
+json ParseBody(const httplib::Request& req, std::size_t maxBytes) {
+  // The server takes bodies as large as a replay; every JSON body keeps its own, smaller limit.
+  if (req.body.size() > maxBytes)
+    throw ServiceError(ErrorKind::kTooLarge, "the body is larger than " + std::to_string(maxBytes / 1024) + " KiB");
   json body = json::parse(req.body, nullptr, /*allow_exceptions=*/false);
   if (body.is_discarded()) throw ServiceError(ErrorKind::kInvalidRequest, "the body is not valid JSON");
   if (!body.is_object()) throw ServiceError(ErrorKind::kInvalidRequest, "the body must be a JSON object");
@@ -127,7 +131,7 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
   http_->set_keep_alive_timeout(options_.keep_alive_seconds);
   http_->set_read_timeout(10, 0);
   http_->set_write_timeout(10, 0);
-  http_->set_payload_max_length(options_.max_body_bytes);
+  http_->set_payload_max_length(std::max(options_.max_body_bytes, options_.max_replay_bytes));
   Routes();
 }
 
@@ -170,7 +174,7 @@ void HttpApi::Routes() {
   });
 
   s.Post("/v1/login/custom", Api([this](const httplib::Request& req, httplib::Response& res) {
-    const json body = ParseBody(req);
+    const json body = ParseBody(req, options_.max_body_bytes);
     const auto out = service_.LoginWithCustomId(RequiredString(body, "custom_id"), OptionalBool(body, "create_account"),
                                                 OptionalBool(body, "get_player_profile"));
     json profile = nullptr;
@@ -185,7 +189,7 @@ void HttpApi::Routes() {
 
   s.Post("/v1/player/display-name", Api([this](const httplib::Request& req, httplib::Response& res) {
     const std::string player = service_.Authenticate(BearerTicket(req));
-    const json body = ParseBody(req);
+    const json body = ParseBody(req, options_.max_body_bytes);
     const std::string name = RequiredString(body, "display_name");
     service_.UpdateDisplayName(player, name);
     SendJson(res, {{"display_name", name}});
@@ -193,7 +197,7 @@ void HttpApi::Routes() {
 
   s.Post("/v1/player/statistics", Api([this](const httplib::Request& req, httplib::Response& res) {
     const std::string player = service_.Authenticate(BearerTicket(req));
-    const json body = ParseBody(req);
+    const json body = ParseBody(req, options_.max_body_bytes);
     auto list = body.find("statistics");
     if (list == body.end() || !list->is_array())
       throw ServiceError(ErrorKind::kInvalidRequest, "statistics must be a list of {name, value}");
@@ -210,9 +214,37 @@ void HttpApi::Routes() {
       stats.push_back({RequiredString(item, "name"), v});
       if (stats.size() > kMaxStatisticsPerUpdate) break;  // the service refuses the list anyway
     }
+    // --- verified scores: a verified statistic is written only with its replay.
+    if (verified_)
+      for (const auto& st : stats)
+        if (verified_->RequiresReplay(st.name))
+          throw ServiceError(ErrorKind::kInvalidRequest,
+                             "this server stores " + st.name + " only with its replay: POST /v1/player/verified-score");
+    // --- end verified scores
     service_.UpdateStatistics(player, stats);
     SendJson(res, {{"updated", stats.size()}});
   }));
+
+  // --- verified scores: the logic lives in VerifiedScores; this only carries the request to it.
+  s.Post("/v1/player/verified-score", Api([this](const httplib::Request& req, httplib::Response& res) {
+    const std::string statistic = req.get_param_value("statistic");
+    const std::string value = req.get_param_value("value");
+    if (!verified_) {
+      // --accept-unverified: the replay is not looked at and the score is taken as told.
+      std::int64_t v = -1;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+      if (ec != std::errc() || end != value.data() + value.size())
+        throw ServiceError(ErrorKind::kInvalidRequest, "value must be an integer from 0 to 2147483647");
+      service_.UpdateStatistics(service_.Authenticate(BearerTicket(req)), {{statistic, v}});
+      SendJson(res, {{"updated", 1}, {"verified", false}});
+      return;
+    }
+    const PlainResponse out = verified_->Submit(BearerTicket(req), statistic, value, req.body);
+    res.status = out.status;
+    for (const auto& [name, v] : out.headers) res.set_header(name, v);
+    res.set_content(out.body, "application/json");
+  }));
+  // --- end verified scores
 
   s.Get("/v1/leaderboard", Api([this](const httplib::Request& req, httplib::Response& res) {
     service_.Authenticate(BearerTicket(req));

@@ -13,6 +13,7 @@
 #include "server/service.h"
 
 namespace httplib { class Server; }
+namespace server { class VerifiedScores; }
 
 namespace server {
 
@@ -23,6 +24,7 @@ struct HttpOptions {
   double rate_limit = 50;            ///< requests per second per client address; 0 turns it off
   double rate_burst = 100;           ///< requests a client may send at once
   std::size_t max_body_bytes = 16 * 1024;
+  std::size_t max_replay_bytes = 1 << 20;  ///< the body of a verified score: its replay
   int keep_alive_seconds = 5;        ///< idle time before a kept-alive connection closes
   std::string page_statistic = "KestrumbleScore";
 };
@@ -43,11 +45,15 @@ class HttpApi {
   /// Thread-safe: stops accepting, lets requests in flight finish.
   void Stop();
   const Metrics& metrics() const { return metrics_; }
+  /// Verified scores: with it, the verified statistic is written only through
+  /// its replay; without it (--accept-unverified) a replay is taken unread.
+  void SetVerifiedScores(VerifiedScores* verified) { verified_ = verified; }
 
  private:
   void Routes();
 
   Service& service_;
+  VerifiedScores* verified_ = nullptr;
   HttpOptions options_;
   Metrics metrics_;
   RateLimiter limiter_;

@@ -8,6 +8,7 @@
 #include "server/server_options.h"
 #include "server/service.h"
 #include "server/store.h"
+#include "server/verified_scores.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -42,7 +43,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The verifier plays replays with the game's own simulation, linked into this program.
+  std::unique_ptr<server::ScoreVerifier> verifier;
+  std::unique_ptr<server::VerifiedScores> verified;
+  if (options->verify_replays) {
+    verifier = server::CreateGameScoreVerifier();
+    options->verification.max_replay_bytes = options->http.max_replay_bytes;
+    verified = std::make_unique<server::VerifiedScores>(*service, *verifier, options->verification);
+  }
   server::HttpApi api(*service, options->http);
+  api.SetVerifiedScores(verified.get());
   if (!api.Bind()) return 1;
   std::cout << "kestrumble-server listening on http://" << options->http.host << ":" << api.port() << " (" << where
             << ")" << std::endl;

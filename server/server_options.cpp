@@ -27,6 +27,10 @@ std::string ServerUsage() {
          "  --secret-file PATH        ticket signing secret; created with mode 0600 when absent\n"
          "                            (else KESTRUMBLE_TICKET_SECRET, else ticket_secret in the data folder)\n"
          "  --threads N               HTTP worker threads; each open connection holds one (default 8 per core, >= 64)\n"
+         "  --verify-replays          store a score only when its replay reproduces it (the default)\n"
+         "  --accept-unverified       take scores as the client tells them (a private server)\n"
+         "  --verify-workers N        replays played at once (default one per core)\n"
+         "  --verify-queue N          replays waiting beyond those; past it 503 (default four per worker)\n"
          "  --rate-limit N            requests per second per client address, 0 for none (default 50)\n"
          "  --rate-burst N            requests a client may send at once (default 100)\n"
          "  --cache-ttl-ms N          how stale the in-memory top of a board may get (default 1000)\n"
@@ -41,6 +45,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     if (flag == "--help" || flag == "-h") {
       error = ServerUsage();
       return std::nullopt;
+    }
+    if (flag == "--verify-replays" || flag == "--accept-unverified") {
+      o.verify_replays = flag == "--verify-replays";
+      continue;
     }
     if (i + 1 >= args.size()) {
       error = flag.rfind("--", 0) == 0 ? flag + " needs a value" : "unexpected argument " + flag;
@@ -63,6 +71,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
       o.db_url = value;
     } else if (flag == "--secret-file") {
       o.secret_file = value;
+    } else if (flag == "--verify-workers" && ParseInt(value, n) && n > 0 && n <= 1024) {
+      o.verification.workers = static_cast<int>(n);
+    } else if (flag == "--verify-queue" && ParseInt(value, n) && n > 0 && n <= 100000) {
+      o.verification.queue = static_cast<std::size_t>(n);
     } else if (flag == "--threads" && ParseInt(value, n) && n > 0 && n <= 4096) {
       o.http.threads = static_cast<int>(n);
     } else if (flag == "--rate-limit" && ParseNumber(value, d)) {

@@ -8,6 +8,7 @@
 
 #include "server/http_api.h"
 #include "server/service.h"
+#include "server/verified_scores.h"
 
 namespace server {
 
@@ -17,6 +18,8 @@ struct ServerOptions {
   std::string db_url;  ///< empty: SQLite in the data folder
   std::optional<std::filesystem::path> secret_file;
   std::int64_t ticket_lifetime_seconds = 24 * 3600;
+  bool verify_replays = true;  ///< --accept-unverified turns it off
+  VerificationOptions verification;
 };
 
 /// Parses argv (without the program name). On a bad flag returns nullopt

@@ -1,7 +1,10 @@
 // The managers' single-instance pattern. Each class holds a class-wide
-// `static inline Handle<T> _instance` and offers `static T* Instance()`; at
+// `static inline thread_local Handle<T> _instance` and offers `static T* Instance()`; at
 // creation it calls RegisterSingleInstance. Because the handle empties when its
 // object is destroyed, the managers of a reloaded scene register afresh.
+// The handle is thread_local: a simulation runs on one thread, and a process
+// may run several at once (a server re-playing replays on its workers), each
+// with managers of its own.
 #pragma once
 
 #include "framework/runtime/engine.h"

@@ -114,7 +114,9 @@ void AsyncLeaderboardClient::UpdateStatistics(const std::vector<StatisticUpdate>
                                               LeaderboardErrorCallback on_error) {
   Authenticated<LeaderboardStatisticsResult>(
       "UpdateStatistics", std::move(on_success), std::move(on_error),
-      [this, statistics](const std::string& ticket) { return transport_->UpdateStatistics(ticket, statistics); });
+      [this, statistics, replay = CurrentReplay()](const std::string& ticket) {
+        return transport_->UpdateStatisticsWithReplay(ticket, statistics, replay);
+      });
 }
 
 void AsyncLeaderboardClient::GetLeaderboard(const LeaderboardRequest& request,

@@ -91,6 +91,18 @@ class LeaderboardClient {
   /// been handed to the main-thread queue. A headless run waits for it before
   /// each frame, so its trace does not depend on how fast the service answers.
   virtual bool Idle() const { return true; }
+
+  /// Where a score's replay comes from: called on the main thread when a
+  /// score goes out, so the replay is the run as it stands at that moment.
+  /// A server that verifies scores stores them only with it.
+  using ReplaySource = std::function<std::vector<std::uint8_t>()>;
+  void SetReplaySource(ReplaySource source) { replaySource_ = std::move(source); }
+
+ protected:
+  std::vector<std::uint8_t> CurrentReplay() const { return replaySource_ ? replaySource_() : std::vector<std::uint8_t>{}; }
+
+ private:
+  ReplaySource replaySource_;
 };
 
 }  // namespace fw

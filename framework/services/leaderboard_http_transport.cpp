@@ -123,6 +123,17 @@ LeaderboardOutcome<LeaderboardStatisticsResult> HttpLeaderboardTransport::Update
       [](const json&) { return LeaderboardStatisticsResult{}; });
 }
 
+LeaderboardOutcome<LeaderboardStatisticsResult> HttpLeaderboardTransport::UpdateStatisticsWithReplay(
+    const std::string& ticket, const std::vector<StatisticUpdate>& statistics, const std::vector<std::uint8_t>& replay) {
+  if (replay.empty() || statistics.size() != 1) return UpdateStatistics(ticket, statistics);
+  const httplib::Params params = {{"statistic", statistics[0].name}, {"value", std::to_string(statistics[0].value)}};
+  const std::string path = httplib::append_query_params(prefix_ + "/v1/player/verified-score", params);
+  const std::string body(replay.begin(), replay.end());
+  return Exchange<LeaderboardStatisticsResult>(
+      "UpdateStatistics", [&] { return client_->Post(path, Bearer(ticket), body, "application/octet-stream"); },
+      [](const json&) { return LeaderboardStatisticsResult{}; });
+}
+
 LeaderboardOutcome<LeaderboardResult> HttpLeaderboardTransport::GetLeaderboard(const std::string& ticket,
                                                                                const LeaderboardRequest& request) {
   const httplib::Params params = {{"statistic", request.statistic},

@@ -24,6 +24,10 @@ class HttpLeaderboardTransport : public LeaderboardTransport {
   LeaderboardOutcome<LeaderboardSession> Login(const LeaderboardLoginRequest& request) override;
   LeaderboardOutcome<LeaderboardDisplayNameResult> UpdateDisplayName(const std::string& ticket,
                                                                     const std::string& display_name) override;
+  /// One score with a replay goes to the verified-score endpoint, the replay as the body.
+  LeaderboardOutcome<LeaderboardStatisticsResult> UpdateStatisticsWithReplay(
+      const std::string& ticket, const std::vector<StatisticUpdate>& statistics,
+      const std::vector<std::uint8_t>& replay) override;
   LeaderboardOutcome<LeaderboardStatisticsResult> UpdateStatistics(
       const std::string& ticket, const std::vector<StatisticUpdate>& statistics) override;
   LeaderboardOutcome<LeaderboardResult> GetLeaderboard(const std::string& ticket,

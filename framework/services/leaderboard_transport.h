@@ -3,6 +3,8 @@
 // that a transport keeps no login state of its own.
 #pragma once
 
+#include <cstdint>
+
 #include <optional>
 #include <string>
 #include <variant>
@@ -29,6 +31,12 @@ class LeaderboardTransport {
       const std::string& ticket, const std::vector<StatisticUpdate>& statistics) = 0;
   virtual LeaderboardOutcome<LeaderboardResult> GetLeaderboard(const std::string& ticket,
                                                                const LeaderboardRequest& request) = 0;
+  /// The same update with the run's replay (possibly empty) for a service that
+  /// verifies scores; a transport that has no use for it sends the plain update.
+  virtual LeaderboardOutcome<LeaderboardStatisticsResult> UpdateStatisticsWithReplay(
+      const std::string& ticket, const std::vector<StatisticUpdate>& statistics, const std::vector<std::uint8_t>&) {
+    return UpdateStatistics(ticket, statistics);
+  }
 };
 
 }  // namespace fw

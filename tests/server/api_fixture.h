@@ -8,19 +8,24 @@
 #include <thread>
 
 #include "server/http_api.h"
+#include "server/verified_scores.h"
 #include "test_stores.h"
 
 namespace server::testing {
 
 class ApiServer {
  public:
-  explicit ApiServer(HttpOptions options = Defaults()) {
+  /// With `verifier`, scores of the page's statistic are stored only through their replay.
+  explicit ApiServer(HttpOptions options = Defaults(), ScoreVerifier* verifier = nullptr,
+                     VerificationOptions verification = {}) {
     auto store = std::make_unique<SwitchableStore>(std::make_unique<SqliteStore>(":memory:"));
     store_ = store.get();
     service_ = std::make_unique<Service>(std::move(store), TicketSigner(std::string(32, 'k')));
     options.host = "127.0.0.1";
     options.port = 0;
+    if (verifier) verified_ = std::make_unique<VerifiedScores>(*service_, *verifier, verification);
     api_ = std::make_unique<HttpApi>(*service_, options);
+    api_->SetVerifiedScores(verified_.get());
     if (!api_->Bind()) throw std::runtime_error("cannot bind a test port");
     thread_ = std::thread([this] { api_->Run(); });
   }
@@ -43,10 +48,12 @@ class ApiServer {
   int port() const { return api_->port(); }
   SwitchableStore& store() { return *store_; }
   HttpApi& api() { return *api_; }
+  VerifiedScores* verified() { return verified_.get(); }
 
  private:
   SwitchableStore* store_;
   std::unique_ptr<Service> service_;
+  std::unique_ptr<VerifiedScores> verified_;
   std::unique_ptr<HttpApi> api_;
   std::thread thread_;
 };

@@ -211,6 +211,9 @@ GameWorld::GameWorld(const Options& options, bool headless, const fw::Replay* pl
 }
 
 GameWorld::~GameWorld() {
+  // A leaderboard answer still in flight is handed to the engine's main-thread
+  // queue when it arrives: it must arrive before the engine and its queue go.
+  WaitForServices();
   if (recorder_) {
     engine_.RemoveObserver(recorder_.get());
     input_.SetTap(nullptr);

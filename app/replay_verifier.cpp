@@ -94,11 +94,15 @@ Verdict GameReplayVerifier::Verify(std::string_view bytes, const server::ScoreCl
   ReplayPlayback playback(replay, world);
   std::string error;
   if (!playback.Start(error)) {
+    world.WaitForServices();
     world.engine().RemoveObserver(&watch);
     return Refuse("the replay could not start: " + error);
   }
   while (playback.Step()) {
   }
+  // The world's private board may still be answering its login: its answer
+  // must land before the world (and the queue it lands in) goes away.
+  world.WaitForServices();
   world.engine().RemoveObserver(&watch);
   if (playback.divergence()) return Refuse("mismatch: " + *playback.divergence());
   if (watch.overs.empty()) return Refuse("the replay ends before its game over");

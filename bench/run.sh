@@ -30,6 +30,18 @@ simMin=$(calc "$sim / (482 / 60)"); floorMin=$(calc "$floor / (482 / 60)")
 row "simulation CPU s per simulated minute" s "$simMin" "$floorMin" "ratio <= 1.5" "$(pass "$simMin <= 1.5 * $floorMin")"
 row "full match CPU s" s "$sim" "-" "< 1.5" "$(pass "$sim < 1.5")"
 
+echo "== verification: a server worker re-playing that match's replay, beside the match itself" >&2
+"$game" "${match[@]}" --data-dir "$work/rec" --record "$work/run.krp" --trace "$work/rec.jsonl" >/dev/null 2>&1
+claimed=$(awk -F'"score":' '/"ev":"gameover"/ { split($2, a, /[,}]/); s = a[1] } END { print (s == "" ? 0 : s) }' "$work/rec.jsonl")
+verifications=5
+"$bin/bench_child_stats" -- "$bin/bench_verify" "$work/run.krp" "$claimed" "$verifications" >"$work/verify.out" 2>"$work/verify.txt"
+vcpu=$(value cpu_seconds "$work/verify.txt")
+vrate=$(calc "$verifications / $vcpu"); mrate=$(calc "1 / $sim")
+echo "   $(value verdict "$work/verify.out"): $(value reason "$work/verify.out")" >&2
+row "verifications per CPU s, 8-minute run" "1/s" "$vrate" "$mrate" "ratio >= 0.8" "$(pass "$vrate >= 0.8 * $mrate")"
+row "replay size, 8-minute bot run" KiB "$(calc "$(stat -c %s "$work/run.krp") / 1024")" "-" "< 128" \
+  "$(pass "$(stat -c %s "$work/run.krp") < 131072")"
+
 echo "== allocations on the frame path" >&2
 "$bin/bench_sim_alloc" "${match[@]}" --data-dir "$work/alloc" >"$work/alloc.json" 2>/dev/null
 allocs=$(sed -n 's/.*"allocations": \([0-9]*\).*/\1/p' "$work/alloc.json")

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 build="${FUZZ_BUILD_DIR:-build/fuzz}"
-targets=(fuzz_preference_file fuzz_scene_loader fuzz_server_bodies)
+targets=(fuzz_preference_file fuzz_scene_loader fuzz_server_bodies fuzz_replay)
 
 CC=clang-14 CXX=clang++-14 cmake -S fuzz -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"

@@ -1,0 +1,174 @@
+// Scores verified by their replay, end to end: the game's headless run posts
+// its score with its replay to a server that plays it again with the same
+// simulation; tampered uploads are refused with their reason and nothing of
+// them is stored.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/replay_verifier.h"
+#include "framework/replay/replay_reader.h"
+#include "framework/replay/replay_writer.h"
+#include "tests/app/headless_run.h"
+#include "tests/server/api_fixture.h"
+
+namespace {
+
+using app::testing::RunHeadless;
+using app::testing::RunResult;
+using server::testing::ApiServer;
+using server::testing::Json;
+
+std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+std::vector<std::uint8_t> Rewrite(const fw::Replay& replay, const fw::ReplayHeader& header,
+                                  const std::function<void(std::vector<fw::ReplayRecord>&)>& change) {
+  std::vector<fw::ReplayRecord> records = replay.records;
+  change(records);
+  std::string error;
+  auto w = fw::ReplayWriter::Create({}, header, error);
+  for (const auto& r : records) {
+    if (r.kind == fw::ReplayRecord::Kind::Frame)
+      for (std::uint64_t i = 0; i < r.count; ++i) w->Frame(r.dt);
+    else
+      w->Record(r);
+  }
+  w->End();
+  return w->Snapshot();
+}
+
+int BoardValue(httplib::Client& c, const std::string& ticket) {
+  auto r = c.Get("/v1/leaderboard?statistic=KestrumbleScore&start=0&max=10",
+                 httplib::Headers{{"Authorization", "Bearer " + ticket}});
+  int best = -1;
+  if (!r || r->status != 200) ADD_FAILURE() << "the board did not answer: " << (r ? r->body : "no answer");
+  const nlohmann::json board = Json(r);
+  for (const auto& e : board["entries"]) best = std::max(best, e["value"].get<int>());
+  return best;
+}
+
+TEST(Verification, ABotRunIsStoredAndEveryTamperedUploadIsRefusedWithItsReason) {
+  app::GameReplayVerifier verifier(KESTRUMBLE_SOURCE_DIR "/assets");
+  ApiServer server(ApiServer::Defaults(), &verifier);
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("kestrumble-verify-" + std::to_string(::getpid()) + ".krp");
+  // A bot that never moves loses early: its score goes out at the game over.
+  const RunResult run = RunHeadless({"--scene", "Juego", "--bot", "--bot-skill", "0.5", "--seed", "3", "--dt",
+                                     "0.02", "--seconds", "110", "--leaderboard", url, "--record", file.string()},
+                                    "verify");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const auto overs = run.Events("gameover");
+  ASSERT_EQ(overs.size(), 1u) << run.output;
+  const int score = overs[0]["score"].get<int>();
+  ASSERT_GT(score, 0) << "a run that scores nothing proves little";
+  auto c = server.Client();
+  const std::string ticket = Json(c.Post("/v1/login/custom", R"({"custom_id":"referee","create_account":true})",
+                                         "application/json"))["session_ticket"];
+  EXPECT_EQ(BoardValue(c, ticket), score) << "the honest run is on the board\n" << run.output;
+
+  const auto read = fw::ReadReplayFile(file);
+  ASSERT_TRUE(read.replay && read.replay->complete) << read.error;
+  const fw::Replay& replay = *read.replay;
+  std::vector<std::uint8_t> honest;
+  {
+    std::ifstream in(file, std::ios::binary);
+    honest.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove(file);
+
+  fw::ReplayHeader forgedHeader = replay.header;
+  forgedHeader.simulation = "0000000000000000-0000000000000000";
+  fw::ReplayHeader startedHigh = replay.header;
+  for (auto& [key, value] : startedHigh.prefs)
+    if (key == "_score") value = 5000;
+  const auto paused = Rewrite(replay, replay.header, [](std::vector<fw::ReplayRecord>& records) {
+    // One input more: the pause button, pressed in the second frame and never released.
+    fw::ReplayRecord click = fw::ReplayRecord::Of(fw::ReplayRecord::Kind::Input);
+    click.input = fw::InputEvent{fw::InputEvent::Kind::Click, 0, 0, 0, "Canvas/Pausa"};
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (records[i].kind == fw::ReplayRecord::Kind::Frame) {
+        fw::ReplayRecord one = records[i];
+        one.count = 1;
+        records[i].count -= 1;
+        records.insert(records.begin() + static_cast<long>(i) + (records[i].count > 0 ? 1 : 0), {one, click});
+        if (records[i].count == 0) records.erase(records.begin() + static_cast<long>(i));
+        break;
+      }
+  });
+  const auto doubled = Rewrite(replay, replay.header, [](std::vector<fw::ReplayRecord>& records) {
+    fw::ReplayRecord down = fw::ReplayRecord::Of(fw::ReplayRecord::Kind::Input);
+    down.input = fw::InputEvent{fw::InputEvent::Kind::KeyDown, 0, 0, 0, "Left"};
+    fw::ReplayRecord up = down;
+    up.input.kind = fw::InputEvent::Kind::KeyUp;
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (records[i].kind == fw::ReplayRecord::Kind::Frame) {
+        records.insert(records.begin() + static_cast<long>(i) + 1, {down, up, down});
+        break;
+      }
+  });
+  const struct {
+    const char* name;
+    std::string body;
+    int value;
+    int status;
+    const char* reason;
+  } cases[] = {
+      {"the score raised by one", Bytes(honest), score + 1, 422, "mismatch at frame"},
+      {"one input more", Bytes(paused), score, 422, "ends before its game over"},
+      {"a forged simulation", Bytes(Rewrite(replay, forgedHeader, [](auto&) {})), score, 422,
+       "unknown simulation version"},
+      {"a run that began with a score", Bytes(Rewrite(replay, startedHigh, [](auto&) {})), score, 422,
+       "did not start from a score of 0"},
+      {"input faster than the frame", Bytes(doubled), score, 422, "input faster than the frame"},
+      {"truncated", Bytes(honest).substr(0, honest.size() / 2), score, 422, "malformed replay"},
+      {"oversized", std::string((1 << 20) + 10, '\x01'), score, 413, "larger than"},
+  };
+  for (const auto& k : cases) {
+    auto r = c.Post("/v1/player/verified-score?statistic=KestrumbleScore&value=" + std::to_string(k.value),
+                    httplib::Headers{{"Authorization", "Bearer " + ticket}}, k.body, "application/octet-stream");
+    ASSERT_TRUE(r) << k.name;
+    EXPECT_EQ(r->status, k.status) << k.name << ": " << r->body;
+    EXPECT_NE(Json(r)["message"].get<std::string>().find(k.reason), std::string::npos) << k.name << ": " << r->body;
+  }
+  EXPECT_EQ(BoardValue(c, ticket), score) << "nothing refused reached the board";
+
+  // The honest replay stands for the referee too: it is the run, not the sender, that is judged.
+  auto again = c.Post("/v1/player/verified-score?statistic=KestrumbleScore&value=" + std::to_string(score),
+                      httplib::Headers{{"Authorization", "Bearer " + ticket}}, Bytes(honest), "application/octet-stream");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 200) << again->body;
+}
+
+TEST(Verification, AReplayRecordedByTheOtherBuildVerifiesHere) {
+  // The release game's replay on this (debug) verifier, when a release build sits beside this one.
+  const std::filesystem::path other =
+      std::filesystem::path(KESTRUMBLE_BINARY_DIR).parent_path() /
+      (std::filesystem::path(KESTRUMBLE_BINARY_DIR).filename() == "release" ? "debug" : "release") / "app" /
+      "kestrumble";
+  if (!std::filesystem::exists(other)) GTEST_SKIP() << "no other build at " << other;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("kestrumble-cross-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string command = app::testing::Quote(other.string()) +
+                              " --headless --scene Juego --bot --bot-skill 0.5 --seed 3 --dt 0.02 --seconds 110"
+                              " --offline --data-dir " + app::testing::Quote((dir / "data").string()) +
+                              " --record " + app::testing::Quote((dir / "run.krp").string()) +
+                              " --trace " + app::testing::Quote((dir / "trace.jsonl").string()) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  int score = -1;
+  std::ifstream trace(dir / "trace.jsonl");
+  for (std::string line; std::getline(trace, line);)
+    if (line.find("\"ev\":\"gameover\"") != std::string::npos) score = nlohmann::json::parse(line)["score"];
+  ASSERT_GE(score, 0);
+  std::ifstream in(dir / "run.krp", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  app::GameReplayVerifier verifier(KESTRUMBLE_SOURCE_DIR "/assets");
+  const server::Verdict v = verifier.Verify(bytes, {"p", "KestrumbleScore", score});
+  EXPECT_EQ(v.kind, server::Verdict::Kind::kVerified) << v.reason;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/autopilot.h"
 #include "app/replay_recorder.h"
+#include "app/replay_verifier.h"
 #include "app/sim_digest.h"
 #include "framework/replay/replay.h"
 #include "framework/animation/register_animation_components.h"
@@ -135,7 +136,11 @@ GameWorld::GameWorld(const Options& options, bool headless, const fw::Replay* pl
   if (endpoint == "embedded") {
     endpoint = saving ? "embedded:" + (dataDir_ / "leaderboard.sqlite3").string() : "embedded::memory:";
   }
-  leaderboard_ = fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
+  // The game's own board takes only scores the game can play again: each is
+  // verified on the board's worker thread, off the frame.
+  std::shared_ptr<server::ScoreVerifier> verifier;
+  if (!playback && endpoint.rfind("embedded", 0) == 0) verifier = std::make_shared<GameReplayVerifier>(assetsDir_);
+  leaderboard_ = fw::CreateLeaderboardClient(endpoint, engine_.mainThread(), std::chrono::seconds(10), verifier);
 
   fw::RegisterAudioComponents(registry_);
   fw::RegisterAnimationComponents(registry_);

@@ -3,6 +3,8 @@
 // playback controls and never reaches the game:
 //   Space or P   pause and resume        1, 2, 4   normal, double, quadruple speed
 //   Escape       leave                   a bar along the bottom shows how far it is
+// The window stays on the last frame when the replay is over; --seconds S
+// leaves after S recorded seconds (tools, tests).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -102,8 +104,9 @@ int RunReplayWindow(const Options& options) {
   }
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  double owed = 0.0;  // real seconds of replay due and not yet played
-  while (!closing && !controls.leave) {
+  double owed = 0.0;    // real seconds of replay due and not yet played
+  double played = 0.0;  // recorded seconds played; --seconds ends the watching there
+  while (!closing && !controls.leave && !(options.seconds && played >= *options.seconds)) {
     events.Poll(world.engine(), keys);
     controls.Read(keys);
     keys.EndFrame();
@@ -117,6 +120,7 @@ int RunReplayWindow(const Options& options) {
       const double next = playback.nextFrameSeconds();
       if (owed < next) break;
       owed -= next;
+      played += next;
       playback.Step();
       stepped = true;
       ++steps;

@@ -9,12 +9,15 @@
 namespace fw {
 
 std::unique_ptr<LeaderboardClient> CreateLeaderboardClient(const std::string& endpoint, MainThreadQueue& main_thread,
-                                                           std::chrono::milliseconds timeout) {
+                                                           std::chrono::milliseconds timeout,
+                                                           std::shared_ptr<server::ScoreVerifier> verifier,
+                                                           const std::string& verifiedStatistic) {
   std::unique_ptr<LeaderboardTransport> transport;
-  if (endpoint.empty() || endpoint == "embedded") {
-    transport = std::make_unique<EmbeddedLeaderboardTransport>(DefaultEmbeddedLeaderboardFile());
-  } else if (endpoint.rfind("embedded:", 0) == 0 && endpoint.size() > 9) {
-    transport = std::make_unique<EmbeddedLeaderboardTransport>(endpoint.substr(9));
+  if (endpoint.empty() || endpoint == "embedded" || (endpoint.rfind("embedded:", 0) == 0 && endpoint.size() > 9)) {
+    auto embedded = std::make_unique<EmbeddedLeaderboardTransport>(
+        endpoint.size() > 9 ? std::filesystem::path(endpoint.substr(9)) : DefaultEmbeddedLeaderboardFile());
+    if (verifier) embedded->SetVerifier(std::move(verifier), verifiedStatistic);
+    transport = std::move(embedded);
   } else if (endpoint.rfind("http://", 0) == 0 || endpoint.rfind("https://", 0) == 0) {
     transport = std::make_unique<HttpLeaderboardTransport>(endpoint, timeout);
   } else {

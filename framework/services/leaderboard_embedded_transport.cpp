@@ -1,5 +1,7 @@
 #include "framework/services/leaderboard_embedded_transport.h"
 
+#include "server/score_verifier.h"
+
 #include "server/crypto.h"
 #include "server/secret_file.h"
 #include "server/service.h"
@@ -58,6 +60,31 @@ LeaderboardOutcome<LeaderboardStatisticsResult> EmbeddedLeaderboardTransport::Up
     values.reserve(statistics.size());
     for (const auto& st : statistics) values.push_back({st.name, st.value});
     s.UpdateStatistics(s.Authenticate(ticket), values);
+    return LeaderboardStatisticsResult{};
+  });
+}
+
+void EmbeddedLeaderboardTransport::SetVerifier(std::shared_ptr<server::ScoreVerifier> verifier, std::string statistic) {
+  verifier_ = std::move(verifier);
+  verifiedStatistic_ = std::move(statistic);
+}
+
+LeaderboardOutcome<LeaderboardStatisticsResult> EmbeddedLeaderboardTransport::UpdateStatisticsWithReplay(
+    const std::string& ticket, const std::vector<StatisticUpdate>& statistics, const std::vector<std::uint8_t>& replay) {
+  bool verified = false;
+  for (const auto& st : statistics) verified = verified || st.name == verifiedStatistic_;
+  if (!verifier_ || !verified) return UpdateStatistics(ticket, statistics);
+  return Call<LeaderboardStatisticsResult>("UpdateStatistics", [&](server::Service& s) {
+    // On this (worker) thread, never the frame's: playing a run again takes a good part of a second.
+    const std::string player = s.Authenticate(ticket);
+    if (statistics.size() != 1)
+      throw server::ServiceError(server::ErrorKind::kInvalidRequest, verifiedStatistic_ + " goes alone, with its replay");
+    const server::Verdict v = verifier_->Verify(
+        std::string_view(reinterpret_cast<const char*>(replay.data()), replay.size()),
+        {player, statistics[0].name, statistics[0].value});
+    if (v.kind != server::Verdict::Kind::kVerified)
+      throw server::ServiceError(server::ErrorKind::kInvalidRequest, "replay refused: " + v.reason);
+    s.UpdateStatistics(player, {{statistics[0].name, statistics[0].value}});
     return LeaderboardStatisticsResult{};
   });
 }

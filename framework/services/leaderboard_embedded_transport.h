@@ -10,7 +10,10 @@
 
 #include "framework/services/leaderboard_transport.h"
 
-namespace server { class Service; }
+namespace server {
+class Service;
+class ScoreVerifier;
+}
 
 namespace fw {
 
@@ -27,6 +30,11 @@ class EmbeddedLeaderboardTransport : public LeaderboardTransport {
       const std::string& ticket, const std::vector<StatisticUpdate>& statistics) override;
   LeaderboardOutcome<LeaderboardResult> GetLeaderboard(const std::string& ticket,
                                                        const LeaderboardRequest& request) override;
+  /// With a verifier, `statistic` is stored only when its replay reproduces it, as on a verifying server.
+  void SetVerifier(std::shared_ptr<server::ScoreVerifier> verifier, std::string statistic);
+  LeaderboardOutcome<LeaderboardStatisticsResult> UpdateStatisticsWithReplay(
+      const std::string& ticket, const std::vector<StatisticUpdate>& statistics,
+      const std::vector<std::uint8_t>& replay) override;
 
  private:
   template <typename T, typename F>
@@ -34,6 +42,8 @@ class EmbeddedLeaderboardTransport : public LeaderboardTransport {
 
   std::filesystem::path database_;
   std::unique_ptr<server::Service> service_;
+  std::shared_ptr<server::ScoreVerifier> verifier_;
+  std::string verifiedStatistic_;
 };
 
 /// The embedded default: leaderboard.sqlite3 in the player's data folder.

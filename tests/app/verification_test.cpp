@@ -11,6 +11,7 @@
 #include "app/replay_verifier.h"
 #include "framework/replay/replay_reader.h"
 #include "framework/replay/replay_writer.h"
+#include "framework/services/leaderboard_embedded_transport.h"
 #include "tests/app/headless_run.h"
 #include "tests/server/api_fixture.h"
 
@@ -168,6 +169,50 @@ TEST(Verification, AReplayRecordedByTheOtherBuildVerifiesHere) {
   app::GameReplayVerifier verifier(KESTRUMBLE_SOURCE_DIR "/assets");
   const server::Verdict v = verifier.Verify(bytes, {"p", "KestrumbleScore", score});
   EXPECT_EQ(v.kind, server::Verdict::Kind::kVerified) << v.reason;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Verification, TheGamesOwnBoardKeepsOnlyScoresItsReplayReproduces) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("kestrumble-embedded-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const RunResult run = RunHeadless({"--scene", "Juego", "--bot", "--bot-skill", "0.5", "--seed", "3", "--dt", "0.02",
+                                     "--seconds", "100.5", "--record", (dir / "run.krp").string()},
+                                    "embedded");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const auto overs = run.Events("gameover");
+  ASSERT_EQ(overs.size(), 1u);
+  const int score = overs[0]["score"].get<int>();
+  bool sent = false;
+  for (const auto& line : run.Events("log")) sent = sent || line["text"] == "¡El Leaderboard se ha enviado!";
+  EXPECT_TRUE(sent) << "the run's own score passes its board's check\n" << run.output;
+
+  std::ifstream in(dir / "run.krp", std::ios::binary);
+  const std::vector<std::uint8_t> replay((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fw::EmbeddedLeaderboardTransport board(":memory:");
+  board.SetVerifier(std::make_shared<app::GameReplayVerifier>(KESTRUMBLE_SOURCE_DIR "/assets"), "KestrumbleScore");
+  fw::LeaderboardLoginRequest login;
+  login.custom_id = "local";
+  login.create_account = true;
+  const auto session = std::get<fw::LeaderboardSession>(board.Login(login));
+  const auto raised = board.UpdateStatisticsWithReplay(session.ticket, {{"KestrumbleScore", score + 1}}, replay);
+  ASSERT_TRUE(std::holds_alternative<fw::LeaderboardError>(raised));
+  EXPECT_NE(std::get<fw::LeaderboardError>(raised).message.find("mismatch"), std::string::npos);
+  const auto bare = board.UpdateStatisticsWithReplay(session.ticket, {{"KestrumbleScore", score}}, {});
+  ASSERT_TRUE(std::holds_alternative<fw::LeaderboardError>(bare));
+  fw::LeaderboardRequest top;
+  top.statistic = "KestrumbleScore";
+  top.max_count = 10;
+  EXPECT_TRUE(std::get<fw::LeaderboardResult>(board.GetLeaderboard(session.ticket, top)).entries.empty());
+  const auto honest = board.UpdateStatisticsWithReplay(session.ticket, {{"KestrumbleScore", score}}, replay);
+  EXPECT_TRUE(std::holds_alternative<fw::LeaderboardStatisticsResult>(honest));
+  const auto entries = std::get<fw::LeaderboardResult>(board.GetLeaderboard(session.ticket, top)).entries;
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].value, score);
   std::filesystem::remove_all(dir);
 }
 

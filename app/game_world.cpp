@@ -18,6 +18,7 @@
 #include "framework/physics/register_physics_components.h"
 #include "framework/services/house_ads_config.h"
 #include "framework/services/house_ads_texts.h"
+#include "framework/services/leaderboard_async_client.h"
 #include "framework/services/leaderboard_client_factory.h"
 #include "framework/ui/register_ui_components.h"
 #include "localisation/language_table.h"
@@ -77,7 +78,8 @@ std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& 
   return "assets";
 }
 
-GameWorld::GameWorld(const Options& options, bool headless)
+GameWorld::GameWorld(const Options& options, bool headless,
+                     std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport)
     : options_(options),
       headless_(headless),
       assetsDir_(FindAssetsDir(options.assetsDir)),
@@ -107,7 +109,9 @@ GameWorld::GameWorld(const Options& options, bool headless)
   if (endpoint == "embedded") {
     endpoint = saving ? "embedded:" + (dataDir_ / "leaderboard.sqlite3").string() : "embedded::memory:";
   }
-  leaderboard_ = fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
+  leaderboard_ = leaderboardTransport
+                     ? std::make_unique<fw::AsyncLeaderboardClient>(std::move(leaderboardTransport), engine_.mainThread())
+                     : fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
 
   fw::RegisterAudioComponents(registry_);
   fw::RegisterAnimationComponents(registry_);

@@ -17,6 +17,7 @@
 #include "server/postgres_store.h"
 #include "server/service_error.h"
 #include "server/sqlite_store.h"
+#include "tests/support/gate.h"
 
 namespace server::testing {
 
@@ -80,7 +81,8 @@ class SwitchableStore : public Store {
  public:
   explicit SwitchableStore(std::unique_ptr<Store> inner) : inner_(std::move(inner)) {}
   std::atomic<bool> down{false};
-  std::atomic<int> write_delay_ms{0};  ///< makes score commits slow, to hold a request in flight
+  /// When set, every score commit waits at this gate: how a test holds a request in flight.
+  std::atomic<test_support::Gate*> hold_commits{nullptr};
 
   std::optional<PlayerRecord> FindByCustomIdHash(const std::string& h) override { Check(); return inner_->FindByCustomIdHash(h); }
   std::optional<PlayerRecord> FindPlayer(const std::string& id) override { Check(); return inner_->FindPlayer(id); }
@@ -88,7 +90,7 @@ class SwitchableStore : public Store {
   bool SetDisplayName(const std::string& id, const std::string& n) override { Check(); return inner_->SetDisplayName(id, n); }
   void ApplyScores(const std::vector<ScoreWrite>& w) override {
     Check();
-    std::this_thread::sleep_for(std::chrono::milliseconds(write_delay_ms.load()));
+    if (test_support::Gate* gate = hold_commits.load()) gate->Enter();
     inner_->ApplyScores(w);
   }
   std::vector<BoardEntry> Top(const std::string& s, int start, int max) override { Check(); return inner_->Top(s, start, max); }

@@ -48,18 +48,23 @@ TEST(PreferenceStoreCrash, SigkillAtRandomMomentsNeverTearsOrLosesConfirmedValue
   storage_test::TempFolder folder;
   const auto file = folder / "prefs.json";
   std::mt19937 rng(20261223);
-  std::uniform_int_distribution<int> delayMs(1, 30);
-  int onDisk = 0;        // counter in the file after the previous kill
-  int killsMidRun = 0;   // kills that came after the child was writing
-  const auto deadline = std::chrono::steady_clock::now() + 200s;
+  // Most kills land a chosen number of writes into the run, plus a jitter, so
+  // the same kills happen on any machine; every fourth one during start-up.
+  std::uniform_int_distribution<int> writesIn(1, 200);
+  std::uniform_int_distribution<int> jitterUs(0, 300);
+  int onDisk = 0;  // counter in the file after the previous kill
 
-  for (int round = 0; round < 200 && std::chrono::steady_clock::now() < deadline; ++round) {
+  for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     storage_test::ChildProcess child({PREFS_WRITER_CHILD, "count", file.string()});
     ASSERT_TRUE(child.started());
-    // Most kills land while values are being written; some during start-up.
-    if (round % 4 != 0 && child.WaitForLine("start", 10s)) ++killsMidRun;
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+    if (round % 4 != 0) {
+      // Counting goes up by one from what is on disk, so this line is the first with its prefix.
+      const int value = onDisk + writesIn(rng);
+      ASSERT_TRUE(child.WaitForLine("set " + std::to_string(value), std::chrono::minutes(3)))
+          << "the writer never set " << value;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(jitterUs(rng)));
     child.Kill();
     const RunResult run = Parse(child.lines());
 
@@ -88,7 +93,6 @@ TEST(PreferenceStoreCrash, SigkillAtRandomMomentsNeverTearsOrLosesConfirmedValue
     EXPECT_TRUE(credits == counter || credits == counter - 1) << counter << " " << credits;
     onDisk = counter;
   }
-  EXPECT_GT(killsMidRun, 100);
   EXPECT_GT(onDisk, 0) << "no write ever reached the disk";
   EXPECT_TRUE(std::filesystem::directory_iterator(folder.path()) != std::filesystem::directory_iterator());
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

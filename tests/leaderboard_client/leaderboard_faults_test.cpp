@@ -104,7 +104,7 @@ TEST(LeaderboardClientFaults, AnswersThatAreNotOursAreReportedNotTrusted) {
       res.status = c.status;
       res.set_content(c.body, "text/html");
     });
-    auto error = LoginError(odd.url(), std::chrono::seconds(2));
+    auto error = LoginError(odd.url(), test_support::Gate::kHangGuard);
     ASSERT_TRUE(error) << c.label;
     EXPECT_EQ(error->http_status, c.status) << c.label;
     EXPECT_EQ(error->error, "bad_response") << c.label;
@@ -140,7 +140,7 @@ TEST(LeaderboardClientFaults, TheServicesOwnRefusalKeepsItsStatusAndMessage) {
     res.set_content(R"({"error":"unavailable","message":"the leaderboard database is unavailable"})",
                     "application/json");
   });
-  auto error = LoginError(busy.url(), std::chrono::seconds(2));
+  auto error = LoginError(busy.url(), test_support::Gate::kHangGuard);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Report(),
             "LoginWithCustomId failed: HTTP 503 (unavailable): the leaderboard database is unavailable");

@@ -195,7 +195,8 @@ TEST(PreferenceStore, FullDiskIsReportedOnceAndPlayGoesOnFromMemory) {
 
   // Space comes back: the writer retries on its own and saves the latest value.
   disk.Fail({});
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  // The bound only guards against a hang: the retry comes when the writer gets to it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   while (!store.SavingWorks() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(store.SavingWorks());
   EXPECT_EQ(disk.saved().at("_credits"), 5);

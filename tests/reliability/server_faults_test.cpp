@@ -126,7 +126,7 @@ class ServerFaultTest : public ::testing::TestWithParam<Db> {};
 TEST_P(ServerFaultTest, SigkillDuringSubmissionsLosesNoneAnswered200) {
   reliability_test::TempFolder folder;
   const std::string url = DbUrl(GetParam(), folder);
-  if (url.empty()) GTEST_SKIP() << "KESTRUMBLE_TEST_PG names no PostgreSQL server";
+  if (url.empty()) KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG names no PostgreSQL server");
   const std::string secret = (folder / "secret").string();
   std::mt19937 rng(4242);
   std::vector<Account> players;
@@ -158,7 +158,7 @@ TEST_P(ServerFaultTest, SigkillDuringSubmissionsLosesNoneAnswered200) {
 TEST_P(ServerFaultTest, SigtermFinishesTheRequestsInFlightAndExitsCleanly) {
   reliability_test::TempFolder folder;
   const std::string url = DbUrl(GetParam(), folder);
-  if (url.empty()) GTEST_SKIP() << "KESTRUMBLE_TEST_PG names no PostgreSQL server";
+  if (url.empty()) KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG names no PostgreSQL server");
   const std::string secret = (folder / "secret").string();
   std::vector<Account> players;
   std::map<std::string, int> acked;
@@ -187,7 +187,7 @@ TEST_P(ServerFaultTest, SigtermFinishesTheRequestsInFlightAndExitsCleanly) {
 TEST_P(ServerFaultTest, AThousandConcurrentSubmissionsOfDistinctPlayersAreAllStored) {
   reliability_test::TempFolder folder;
   const std::string url = DbUrl(GetParam(), folder);
-  if (url.empty()) GTEST_SKIP() << "KESTRUMBLE_TEST_PG names no PostgreSQL server";
+  if (url.empty()) KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG names no PostgreSQL server");
   ServerProcess server(url, (folder / "secret").string());
   ASSERT_TRUE(server.ready());
   const auto players = MakePlayers(server, 1000);
@@ -273,7 +273,7 @@ TEST(ServerTickets, AnotherPlayersTicketNeverActsForThem) {
 // serves again on its own once the database is back.
 TEST(ServerDatabaseGone, AnswersAre503UntilTheDatabaseIsBackThenItRecoversByItself) {
   const char* pg = std::getenv("KESTRUMBLE_TEST_PG");
-  if (!pg || !*pg) GTEST_SKIP() << "KESTRUMBLE_TEST_PG names no PostgreSQL server";
+  if (!pg || !*pg) KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG names no PostgreSQL server");
   std::string url = server::testing::FreshPostgresSchema(pg);
   // postgresql://user@127.0.0.1:PORT/db?... : the port goes through the proxy.
   const auto hostAt = url.find("127.0.0.1:");

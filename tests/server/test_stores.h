@@ -18,6 +18,7 @@
 #include "server/service_error.h"
 #include "server/sqlite_store.h"
 #include "tests/support/gate.h"
+#include "tests/support/postgres_required.h"
 
 namespace server::testing {
 
@@ -55,8 +56,8 @@ inline std::string FreshPostgresSchema(const std::string& url) {
   return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
 }
 
-/// A fresh, empty store; for PostgreSQL a schema of its own. Calls
-/// GTEST_SKIP (through the returned null) when no PostgreSQL server is given.
+/// A fresh, empty store; for PostgreSQL a schema of its own. Null when no
+/// PostgreSQL server is given: the caller skips, or fails in a CI run (KESTRUMBLE_WITHOUT_POSTGRES).
 inline std::unique_ptr<Store> FreshStore(Backend backend, std::filesystem::path& scratch) {
   switch (backend) {
     case Backend::kSqliteMemory: return std::make_unique<SqliteStore>(":memory:");

@@ -19,7 +19,7 @@
 #include "app/game_world.h"
 #include "framework/runtime/game_object.h"
 #include "framework/services/house_ads_overlay.h"
-#include "reliability_temp.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/gate.h"
 
 namespace {
@@ -37,7 +37,7 @@ struct LogLines {
   }
 };
 
-app::Options BaseOptions(const reliability_test::TempFolder& folder, const char* scene) {
+app::Options BaseOptions(const test_support::TempFolder& folder, const char* scene) {
   app::Options o;
   o.scene = scene;
   o.dataDir = folder / "data";
@@ -55,7 +55,7 @@ struct SkipCase {
 class VideoSkipTest : public ::testing::TestWithParam<SkipCase> {};
 
 TEST_P(VideoSkipTest, SkippingTheVideoPaysACreditAndGivesTheGameBack) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   const auto script = folder / "script.jsonl";
   std::ofstream(script) << R"({"t": 2.5, "click": "MenuCanvas/VerVideo"})" << "\n" << GetParam().skipLine << "\n";
   app::Options options = BaseOptions(folder, "Menu");
@@ -193,7 +193,7 @@ void FramesUntilTheLoginFails(app::GameWorld& world, LogLines& log) {
 
 TEST_P(UnreachableLeaderboardTest, TheMatchPlaysToGameOverAndShowsTheNotice) {
   BadServer server(GetParam().kind);
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   app::Options options = BaseOptions(folder, "Juego");
   options.leaderboard = server.url();
   app::GameWorld world(options, true);
@@ -258,7 +258,7 @@ class HeldTransport : public fw::LeaderboardTransport {
 // game over while that request is still in the transport.
 TEST(HeldLeaderboard, FramesRunOnAndTheMatchEndsWhileARequestIsHeld) {
   test_support::Gate gate;
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   app::GameWorld world(BaseOptions(folder, "Juego"), true, std::make_unique<HeldTransport>(gate));
   // Opened before the world goes: the client's teardown waits for the request in progress.
   test_support::OpenOnExit release(gate);

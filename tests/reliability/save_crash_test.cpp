@@ -17,7 +17,8 @@
 
 #include "child_process.h"
 #include "framework/storage/preference_file.h"
-#include "reliability_temp.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -51,13 +52,6 @@ std::vector<FrameLine> ParseFrames(const std::vector<std::string>& lines) {
   return frames;
 }
 
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The menu script: ask for the video once it has loaded, skip it once it lets
 // us (after 4 s), and again once the next copy has loaded (4 s later).
 std::filesystem::path WriteVideoScript(const std::filesystem::path& dir) {
@@ -88,7 +82,7 @@ void ExpectSqliteIntact(const std::filesystem::path& file) {
 }
 
 TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrScore) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   const auto data = folder / "data";
   const auto script = WriteVideoScript(folder.path());
   const auto prefsFile = data / "prefs.json";
@@ -124,7 +118,7 @@ TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrSc
       continue;
     }
     std::string reason;
-    const auto values = fw::DecodePreferences(ReadAll(prefsFile), &reason);
+    const auto values = fw::DecodePreferences(test_support::ReadFile(prefsFile), &reason);
     ASSERT_TRUE(values) << "torn preference file: " << reason;
     const auto get = [&](const char* key) {
       const auto it = values->find(key);

@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "reliability_temp.h"
+#include "tests/support/temp_folder.h"
 #include "server_process.h"
 #include "tcp_proxy.h"
 #include "test_stores.h"
@@ -26,7 +26,7 @@ using reliability_test::ServerProcess;
 
 enum class Db { kSqlite, kPostgres };
 
-std::string DbUrl(Db db, const reliability_test::TempFolder& folder) {
+std::string DbUrl(Db db, const test_support::TempFolder& folder) {
   if (db == Db::kSqlite) return "sqlite:" + (folder / "lb.sqlite3").string();
   const char* pg = std::getenv("KESTRUMBLE_TEST_PG");
   return pg && *pg ? server::testing::FreshPostgresSchema(pg) : "";
@@ -124,7 +124,7 @@ void ExpectAllStored(ServerProcess& server, const Account& reader, const std::ma
 class ServerFaultTest : public ::testing::TestWithParam<Db> {};
 
 TEST_P(ServerFaultTest, SigkillDuringSubmissionsLosesNoneAnswered200) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string url = DbUrl(GetParam(), folder);
   if (url.empty()) KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG names no PostgreSQL server");
   const std::string secret = (folder / "secret").string();
@@ -156,7 +156,7 @@ TEST_P(ServerFaultTest, SigkillDuringSubmissionsLosesNoneAnswered200) {
 }
 
 TEST_P(ServerFaultTest, SigtermFinishesTheRequestsInFlightAndExitsCleanly) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string url = DbUrl(GetParam(), folder);
   if (url.empty()) KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG names no PostgreSQL server");
   const std::string secret = (folder / "secret").string();
@@ -185,7 +185,7 @@ TEST_P(ServerFaultTest, SigtermFinishesTheRequestsInFlightAndExitsCleanly) {
 }
 
 TEST_P(ServerFaultTest, AThousandConcurrentSubmissionsOfDistinctPlayersAreAllStored) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string url = DbUrl(GetParam(), folder);
   if (url.empty()) KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG names no PostgreSQL server");
   ServerProcess server(url, (folder / "secret").string());
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Databases, ServerFaultTest, ::testing::Values(Db::kSqli
 
 // A ticket speaks for its own player only: a body naming another changes nothing of theirs.
 TEST(ServerTickets, AnotherPlayersTicketNeverActsForThem) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   ServerProcess server(DbUrl(Db::kSqlite, folder), (folder / "secret").string());
   ASSERT_TRUE(server.ready());
   auto c = server.Client();
@@ -259,7 +259,7 @@ TEST(ServerTickets, AnotherPlayersTicketNeverActsForThem) {
   ASSERT_TRUE(profile);
   EXPECT_TRUE(nlohmann::json::parse(profile->body)["profile"]["display_name"].is_null());
   // A ticket of another deployment (another secret) is no ticket here.
-  reliability_test::TempFolder other;
+  test_support::TempFolder other;
   ServerProcess elsewhere(DbUrl(Db::kSqlite, other), (other / "secret").string());
   ASSERT_TRUE(elsewhere.ready());
   auto e = elsewhere.Client();
@@ -284,7 +284,7 @@ TEST(ServerDatabaseGone, AnswersAre503UntilTheDatabaseIsBackThenItRecoversByItse
   ASSERT_GT(proxy.port(), 0);
   url.replace(portAt, portEnd - portAt, std::to_string(proxy.port()));
 
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   ServerProcess server(url, (folder / "secret").string());
   ASSERT_TRUE(server.ready());
   auto c = server.Client();

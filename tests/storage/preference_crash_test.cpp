@@ -12,7 +12,8 @@
 
 #include "child_process.h"
 #include "framework/storage/preference_file.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ RunResult Parse(const std::vector<std::string>& lines) {
 }
 
 TEST(PreferenceStoreCrash, SigkillAtRandomMomentsNeverTearsOrLosesConfirmedValues) {
-  storage_test::TempFolder folder;
+  test_support::TempFolder folder;
   const auto file = folder / "prefs.json";
   std::mt19937 rng(20261223);
   // Most kills land a chosen number of writes into the run, plus a jitter, so
@@ -73,12 +74,10 @@ TEST(PreferenceStoreCrash, SigkillAtRandomMomentsNeverTearsOrLosesConfirmedValue
       ASSERT_EQ(onDisk, 0) << "the file vanished";
       continue;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = test_support::ReadFile(file);
     std::string error;
-    const auto values = fw::DecodePreferences(text.str(), &error);
-    ASSERT_TRUE(values) << "torn file: " << error << "\n" << text.str();
+    const auto values = fw::DecodePreferences(text, &error);
+    ASSERT_TRUE(values) << "torn file: " << error << "\n" << text;
     const int counter = values->count("counter") ? values->at("counter") : 0;
     const int credits = values->count("_credits") ? values->at("_credits") : 0;
 

@@ -12,12 +12,13 @@
 
 #include "child_process.h"
 #include "framework/storage/preference_file.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using storage_test::TempFolder;
+using test_support::TempFolder;
 
 // A debug log that keeps its lines for the test to read.
 class CapturedLog {
@@ -93,16 +94,8 @@ class FakeDisk {
   std::string text_;
 };
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 std::vector<std::filesystem::path> FilesContaining(const std::filesystem::path& folder, const std::string& part) {
   std::vector<std::filesystem::path> found;

@@ -29,6 +29,13 @@ using namespace std::chrono_literals;
 struct LogLines {
   std::mutex mutex;
   std::vector<std::string> lines;
+  /// Keeps every line the world's log writes from now on (from any thread).
+  void Watch(app::GameWorld& world) {
+    world.log().AddObserver([this](std::string_view l) {
+      std::lock_guard lock(mutex);
+      lines.emplace_back(l);
+    });
+  }
   int Count(const std::string& part) {
     std::lock_guard lock(mutex);
     int n = 0;
@@ -62,10 +69,7 @@ TEST_P(VideoSkipTest, SkippingTheVideoPaysACreditAndGivesTheGameBack) {
   options.inputScript = script;
   app::GameWorld world(options, true);
   LogLines log;
-  world.log().AddObserver([&](std::string_view l) {
-    std::lock_guard lock(log.mutex);
-    log.lines.emplace_back(l);
-  });
+  log.Watch(world);
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
 
@@ -198,10 +202,7 @@ TEST_P(UnreachableLeaderboardTest, TheMatchPlaysToGameOverAndShowsTheNotice) {
   options.leaderboard = server.url();
   app::GameWorld world(options, true);
   LogLines log;
-  world.log().AddObserver([&](std::string_view l) {
-    std::lock_guard lock(log.mutex);
-    log.lines.emplace_back(l);
-  });
+  log.Watch(world);
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
   PlayToGameOverAndAskForTheRanking(world);
@@ -263,10 +264,7 @@ TEST(HeldLeaderboard, FramesRunOnAndTheMatchEndsWhileARequestIsHeld) {
   // Opened before the world goes: the client's teardown waits for the request in progress.
   test_support::OpenOnExit release(gate);
   LogLines log;
-  world.log().AddObserver([&](std::string_view l) {
-    std::lock_guard lock(log.mutex);
-    log.lines.emplace_back(l);
-  });
+  log.Watch(world);
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
 

@@ -8,11 +8,11 @@
 
 #include "app/autopilot.h"
 #include "framework/animation/register_animation_components.h"
-#include "framework/audio/create_audio_backend.h"
+#include "framework/platform/openal/create_audio_backend.h"
 #include "framework/audio/register_audio_components.h"
 #include "framework/device/data_folder.h"
 #include "framework/device/system_language.h"
-#include "framework/graphics/font_library.h"
+#include "framework/platform/sdl/font_library.h"
 #include "framework/graphics/register_graphics_components.h"
 #include "framework/input/register_input_components.h"
 #include "framework/physics/register_physics_components.h"

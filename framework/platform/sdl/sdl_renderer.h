@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/font_library.h"
+#include "framework/platform/sdl/font_library.h"
 #include "framework/graphics/renderer.h"
 
 namespace fw {

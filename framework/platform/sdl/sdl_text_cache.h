@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/graphics/draw_list.h"
-#include "framework/graphics/font_library.h"
+#include "framework/platform/sdl/font_library.h"
 #include "framework/graphics/renderer.h"
 
 namespace fw {

@@ -106,7 +106,7 @@ class MatchWorld : public ::testing::Test {
     return *o;
   }
   culoMov& culo() { return *At("culo").GetComponent<culoMov>(); }
-  piscinaDeObjetos& piscina() { return *piscinaDeObjetos::instance.get(); }
+  piscinaDeObjetos& piscina() { return *piscinaDeObjetos::Instance(); }
   movimientoPlayer& player() { return *At("Player").GetComponent<movimientoPlayer>(); }
   /// Drop-sound plays on the enemy's own source since the last call.
   int TakeDropSounds() {

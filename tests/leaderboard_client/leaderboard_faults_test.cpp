@@ -11,7 +11,7 @@
 
 #include <thread>
 
-#include "framework/services/leaderboard_client_factory.h"
+#include "app/leaderboard_client_factory.h"
 #include "pump.h"
 #include "tests/support/gate.h"
 

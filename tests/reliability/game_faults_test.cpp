@@ -18,9 +18,9 @@
 #include "app/game_probe.h"
 #include "app/game_world.h"
 #include "framework/runtime/game_object.h"
-#include "framework/services/house_ads_overlay.h"
-#include "tests/support/temp_folder.h"
+#include "match_flow/house_ads_overlay.h"
 #include "tests/support/gate.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

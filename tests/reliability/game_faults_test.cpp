@@ -166,8 +166,8 @@ struct ServerCase {
 
 class UnreachableLeaderboardTest : public ::testing::TestWithParam<ServerCase> {};
 
-// Plays the match to its game over, asks for the ranking and waits for the
-// login's error handler. Frames are counted, never timed.
+// Plays the match to its game over and asks for the ranking. Frames are
+// counted, never timed.
 void PlayToGameOverAndAskForTheRanking(app::GameWorld& world) {
   int frames = 0;
   // The panel is up in the scene data until the first ticks put the match in play.

@@ -7,26 +7,27 @@
 #include <thread>
 
 #include "app/autopilot.h"
+#include "app/leaderboard_client_factory.h"
 #include "app/replay_recorder.h"
 #include "app/replay_verifier.h"
 #include "app/sim_digest.h"
 #include "framework/replay/replay.h"
 #include "framework/animation/register_animation_components.h"
-#include "framework/audio/create_audio_backend.h"
 #include "framework/audio/register_audio_components.h"
 #include "framework/device/data_folder.h"
 #include "framework/device/system_language.h"
-#include "framework/graphics/font_library.h"
 #include "framework/graphics/register_graphics_components.h"
 #include "framework/input/register_input_components.h"
 #include "framework/physics/register_physics_components.h"
+#include "framework/platform/openal/create_audio_backend.h"
+#include "framework/platform/sdl/font_library.h"
 #include "framework/services/house_ads_config.h"
-#include "framework/services/house_ads_texts.h"
-#include "framework/services/leaderboard_client_factory.h"
+#include "framework/services/leaderboard_async_client.h"
 #include "framework/ui/register_ui_components.h"
 #include "localisation/language_table.h"
 #include "localisation/register_localisation.h"
 #include "match_core/register_match_core.h"
+#include "match_flow/house_ads_texts.h"
 #include "match_flow/register_ads.h"
 #include "match_flow/register_match_flow.h"
 #include "player/register_player.h"
@@ -92,7 +93,8 @@ std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& 
 constexpr const char* kReplayedPrefs[] = {"_score", "_credits", "_creditoInicial", "kestrumble.muteMusic",
                                           "kestrumble.muteSounds"};
 
-GameWorld::GameWorld(const Options& options, bool headless, const fw::Replay* playback)
+GameWorld::GameWorld(const Options& options, bool headless,
+                     std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport, const fw::Replay* playback)
     : options_(options),
       headless_(headless),
       assetsDir_(FindAssetsDir(options.assetsDir)),
@@ -140,7 +142,9 @@ GameWorld::GameWorld(const Options& options, bool headless, const fw::Replay* pl
   // verified on the board's worker thread, off the frame.
   std::shared_ptr<server::ScoreVerifier> verifier;
   if (!playback && endpoint.rfind("embedded", 0) == 0) verifier = std::make_shared<GameReplayVerifier>(assetsDir_);
-  leaderboard_ = fw::CreateLeaderboardClient(endpoint, engine_.mainThread(), std::chrono::seconds(10), verifier);
+  leaderboard_ = leaderboardTransport
+                     ? std::make_unique<fw::AsyncLeaderboardClient>(std::move(leaderboardTransport), engine_.mainThread())
+                     : fw::CreateLeaderboardClient(endpoint, engine_.mainThread(), std::chrono::seconds(10), verifier);
 
   fw::RegisterAudioComponents(registry_);
   fw::RegisterAnimationComponents(registry_);

@@ -27,10 +27,11 @@
 #include "framework/runtime/random.h"
 #include "framework/scenes/component_registry.h"
 #include "framework/scenes/scene_loader.h"
-#include "framework/services/house_ads_overlay.h"
 #include "framework/services/house_ads_service.h"
 #include "framework/services/leaderboard_client.h"
+#include "framework/services/leaderboard_transport.h"
 #include "framework/storage/preference_store.h"
+#include "match_flow/house_ads_overlay.h"
 
 class Autopilot;
 
@@ -44,10 +45,15 @@ class ReplayRecorder;
 
 class GameWorld {
  public:
-  /// Builds the services; nothing is loaded yet. With `playback` the world
-  /// plays that replay: it starts from the replay's stored values, device and
-  /// language, saves nothing, records nothing and keeps its leaderboard in memory.
-  GameWorld(const Options& options, bool headless, const fw::Replay* playback = nullptr);
+  /// Builds the services; nothing is loaded yet. `renderer` may be null (no drawing).
+  /// `leaderboardTransport`, when given, carries the leaderboard requests instead of
+  /// the one `options.leaderboard` names (a test's transport that holds them).
+  /// With `playback` the world plays that replay: it starts from the replay's
+  /// stored values, device and language, saves nothing, records nothing and
+  /// keeps its leaderboard in memory.
+  GameWorld(const Options& options, bool headless,
+            std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport = nullptr,
+            const fw::Replay* playback = nullptr);
   ~GameWorld();
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;

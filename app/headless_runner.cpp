@@ -5,7 +5,7 @@
 #include "app/replay_playback.h"
 #include "app/runners.h"
 #include "app/trace_observer.h"
-#include "framework/graphics/sdl_renderer.h"
+#include "framework/platform/sdl/sdl_renderer.h"
 #include "framework/replay/replay_reader.h"
 
 namespace app {
@@ -29,7 +29,7 @@ int RunHeadless(const Options& options) {
   }
   // Declared before the world, so the world's teardown can still report to it.
   std::unique_ptr<TraceObserver> trace;
-  GameWorld world(options, true, replay ? &*replay : nullptr);
+  GameWorld world(options, true, nullptr, replay ? &*replay : nullptr);
   if (options.trace) {
     trace = std::make_unique<TraceObserver>(options.trace->string(), options.snapshotEvery);
     if (!trace->ok()) {

@@ -87,7 +87,7 @@ Verdict GameReplayVerifier::Verify(std::string_view bytes, const server::ScoreCl
   options.headless = true;
   options.assetsDir = assetsDir_;
   options.offline = true;
-  GameWorld world(options, true, &replay);
+  GameWorld world(options, true, nullptr, &replay);
   world.log().SetEchoToStderr(false);
   GameOverWatch watch;
   world.engine().AddObserver(&watch);

@@ -14,8 +14,8 @@
 #include "app/replay_playback.h"
 #include "app/runners.h"
 #include "framework/graphics/draw_list.h"
-#include "framework/graphics/sdl_renderer.h"
-#include "framework/input/sdl_input_source.h"
+#include "framework/platform/sdl/sdl_renderer.h"
+#include "framework/platform/sdl/sdl_input_source.h"
 
 namespace app {
 namespace {
@@ -67,7 +67,7 @@ int RunReplayWindow(const Options& options) {
     std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
     return 1;
   }
-  GameWorld world(options, false, &*replay);
+  GameWorld world(options, false, nullptr, &*replay);
   if (std::string refusal = ReplayRefusal(*replay, world.simulationDigest()); !refusal.empty()) {
     std::fprintf(stderr, "kestrumble: %s\n", refusal.c_str());
     return 1;

@@ -31,7 +31,8 @@ class piscinaDeObjetos : public fw::Behaviour {
   fw::GameObject* Coger_EspC_Piscinados();
 
   /// The first pool registered; a second one is left alone and never reached.
-  static inline thread_local fw::Handle<piscinaDeObjetos> instance;
+  static piscinaDeObjetos* Instance() { return _instance.get(); }
+  static inline thread_local fw::Handle<piscinaDeObjetos> _instance;
 
   std::vector<fw::Handle<fw::GameObject>> objetosPiscinados;
   int cantidadAPiscina = 10;

@@ -11,7 +11,7 @@
 #include "app/replay_verifier.h"
 #include "framework/replay/replay_reader.h"
 #include "framework/replay/replay_writer.h"
-#include "framework/services/leaderboard_embedded_transport.h"
+#include "app/leaderboard_embedded_transport.h"
 #include "tests/app/headless_run.h"
 #include "tests/server/api_fixture.h"
 

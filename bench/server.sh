@@ -61,8 +61,9 @@ bench_store() {  # name db_url
   local name=$1 db=$2 port dir="$work/$1"
   mkdir -p "$dir/tickets"
   port=$(free_port) || { echo "no free port" >&2; return 1; }
+  # The store's write path is measured with plain writes; verified scores have their own figure in run.sh.
   "$server_bin" --listen "127.0.0.1:$port" --db "$db" --secret-file "$dir/secret" --rate-limit 0 \
-    --keep-alive 60 >"$dir/server.log" 2>&1 &
+    --keep-alive 60 --accept-unverified >"$dir/server.log" 2>&1 &
   local spid=$!
   pids+=("$spid")
   if ! wait_healthy "$port"; then

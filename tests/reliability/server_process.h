@@ -21,7 +21,8 @@ class ServerProcess {
   ServerProcess(const std::string& dbUrl, const std::string& secretFile) {
     child_ = std::make_unique<storage_test::ChildProcess>(std::vector<std::string>{
         KESTRUMBLE_BINARY_DIR "/app/kestrumble-server", "--listen", "127.0.0.1:0", "--db", dbUrl, "--secret-file",
-        secretFile, "--rate-limit", "0", "--threads", "64"});
+        // These runs test storage under faults with plain statistics writes, not replays.
+        secretFile, "--rate-limit", "0", "--threads", "64", "--accept-unverified"});
     if (!child_->WaitForLine("kestrumble-server listening on http://127.0.0.1:", std::chrono::minutes(3))) return;
     for (const auto& line : child_->lines()) {
       const auto at = line.find("127.0.0.1:");

@@ -120,10 +120,12 @@ GameWorld::GameWorld(const Options& options, bool headless,
   }
   const fw::SystemLanguage language = LanguageFrom(options_, playback, log_);
   if (playback) {
-    // The device the run was played on, as far as the game could tell.
+    // The device as the run saw it. Its identifier (the player's leaderboard
+    // login) is not the simulation's business and never goes into a replay:
+    // a playback logs in to its private board under one of its own.
     const bool reachable = playback->header.networkReachable;
     device_ = std::make_unique<fw::DeviceInfo>(
-        language, playback->header.deviceId, !reachable, [reachable] { return reachable; },
+        language, "replay-playback", !reachable, [reachable] { return reachable; },
         [] { return std::chrono::steady_clock::now(); });
   } else {
     // Without a folder the id may only be derived, never kept: /dev/null/ can hold no file.
@@ -201,7 +203,6 @@ GameWorld::GameWorld(const Options& options, bool headless,
       fw::ReplayHeader h;
       h.simulation = simulationDigest_;
       h.scene = ReplayRecorder::kMatchScene;
-      h.deviceId = device_->deviceUniqueIdentifier();
       h.language = std::string(fw::LanguageName(device_->systemLanguage()));
       h.networkReachable = device_->InternetReachable();
       h.windowWidth = input_.viewport().windowWidth();

@@ -23,7 +23,6 @@ struct ReplayHeader {
   /// The digest of the simulation's code and scene data, hex; a replay plays only on the same one.
   std::string simulation;
   std::string scene;       // the scene the run began in
-  std::string deviceId;    // the leaderboard identity the run played under
   std::string language;    // the labels' language name
   std::uint64_t startFrame = 0;  // the engine's frame counter when the run's scene loaded
   bool loadedMidFrame = false;   // the scene loaded at the end of a frame: its first frame is startFrame + 1

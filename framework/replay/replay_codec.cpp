@@ -88,7 +88,6 @@ void ReplayEncoder::Header(const ReplayHeader& h) {
   Varint(h.formatVersion);
   String(h.simulation);
   String(h.scene);
-  String(h.deviceId);
   String(h.language);
   Varint(h.startFrame);
   Varint((h.loadedMidFrame ? 1u : 0u) | (h.networkReachable ? 2u : 0u));
@@ -258,7 +257,7 @@ bool ReplayDecoder::Header(ReplayHeader& h, std::string& error) {
   std::uint64_t version = 0, start = 0, flags = 0, w = 0, hgt = 0, prefs = 0;
   constexpr std::size_t kShort = 256;
   const bool ok = Varint(version) && String(h.simulation, kShort) && String(h.scene, kShort) &&
-                  String(h.deviceId, kShort) && String(h.language, kShort) && Varint(start) && Varint(flags) && Varint(w) &&
+                  String(h.language, kShort) && Varint(start) && Varint(flags) && Varint(w) &&
                   Varint(hgt) && Varint(prefs);
   if (!ok) {
     error = truncated_ ? "the header is cut off" : "the header is malformed: " + fault_;

@@ -24,7 +24,6 @@ fw::ReplayHeader Header() {
   fw::ReplayHeader h;
   h.simulation = "0123456789abcdef-fedcba9876543210";
   h.scene = "Juego";
-  h.deviceId = "device-1";
   h.language = "Spanish";
   h.startFrame = 41;
   h.loadedMidFrame = true;
@@ -148,7 +147,6 @@ TEST(ReplayFormat, EveryRecordComesBackBitForBit) {
   const fw::ReplayHeader want = Header();
   EXPECT_EQ(h.simulation, want.simulation);
   EXPECT_EQ(h.scene, want.scene);
-  EXPECT_EQ(h.deviceId, want.deviceId);
   EXPECT_EQ(h.language, want.language);
   EXPECT_EQ(h.startFrame, want.startFrame);
   EXPECT_EQ(h.loadedMidFrame, want.loadedMidFrame);

@@ -12,6 +12,7 @@ packages=(
   fonts-noto-cjk fonts-noto-core fonts-dejavu-core
   clang-14 libclang-rt-14-dev clang-tidy-14
   xvfb xauth
+  libboost-dev libicu-dev haproxy
   postgresql redis-server wrk curl
 )
 # Optional extras: a browser for the leaderboard page check.

@@ -174,11 +174,13 @@ TEST_F(HttpApiTest, AGoneDatabaseGives503AndRecovers) {
   EXPECT_EQ(Json(Board(a))["entries"][0]["value"], 9);
 }
 
-TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormat) {
+TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormatOnTheirOwnListener) {
   auto a = Login("a");
   Board(a);
   srv_.Client().Get("/nowhere");
-  auto r = srv_.Client().Get("/metrics");
+  EXPECT_EQ(srv_.Client().Get("/metrics")->status, 404);  // the public port never shows them
+  ASSERT_NE(srv_.api().metrics_port(), srv_.port());
+  auto r = srv_.MetricsClient().Get("/metrics");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
   EXPECT_NE(r->get_header_value("Content-Type").find("text/plain"), std::string::npos);
@@ -186,6 +188,7 @@ TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormat) {
   EXPECT_NE(m.find("# TYPE kestrumble_http_requests_total counter"), std::string::npos);
   EXPECT_NE(m.find("kestrumble_http_requests_total{route=\"login\",status=\"200\"} 1\n"), std::string::npos) << m;
   EXPECT_NE(m.find("kestrumble_http_requests_total{route=\"other\",status=\"404\"} 1\n"), std::string::npos) << m;
+  EXPECT_NE(m.find("kestrumble_http_requests_total{route=\"metrics\",status=\"404\"} 1\n"), std::string::npos) << m;
   EXPECT_NE(m.find("# TYPE kestrumble_http_request_duration_seconds histogram"), std::string::npos);
   EXPECT_NE(m.find("kestrumble_http_request_duration_seconds_bucket{route=\"leaderboard\",le=\"+Inf\"} 1\n"),
             std::string::npos) << m;

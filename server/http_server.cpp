@@ -42,7 +42,7 @@ struct HttpServer::Impl {
   explicit Impl(HttpServerOptions o, Handler h, BlockingTest b)
       : options(std::move(o)), handler(std::move(h)), may_block(std::move(b)),
         workers(static_cast<std::size_t>(options.workers > 0 ? options.workers : std::max(16, 4 * CoresOr1()))),
-        control(net::make_strand(io)), acceptor(control), drain_timer(control), accept_retry(control) {}
+        control(net::make_strand(io)), acceptor(control), drain_timer(control), accept_retry(control), hard_stop(control) {}
 
   // Declared first so they outlive the io context and the pool, whose queued
   // handlers may still hold sessions when a stop had to cut them short.
@@ -62,6 +62,7 @@ struct HttpServer::Impl {
   tcp::acceptor acceptor;
   net::steady_timer drain_timer;
   net::steady_timer accept_retry;
+  net::steady_timer hard_stop;
   int port = 0;
 
   void Accept();
@@ -279,7 +280,11 @@ void HttpServer::Impl::SessionGone(const std::string& address, bool counted, Ses
     last = sessions.empty() && stopping;
   }
   // The drain waits for the last connection; it may end early.
-  if (last) net::post(control, [this] { drain_timer.cancel(); });
+  if (last)
+    net::post(control, [this] {
+      drain_timer.cancel();
+      hard_stop.cancel();
+    });
 }
 
 void HttpServer::Impl::BeginStop() {
@@ -306,8 +311,10 @@ void HttpServer::Impl::BeginStop() {
     for (auto& s : left) net::post(s->executor(), [s] { s->ForceClose(); });
     // A handler still running on the pool keeps the context alive; past the
     // bound the network side stops regardless.
-    auto hard = std::make_shared<net::steady_timer>(control, std::chrono::seconds(1));
-    hard->async_wait([this, hard](beast::error_code) { io.stop(); });
+    hard_stop.expires_after(std::chrono::seconds(1));
+    hard_stop.async_wait([this](beast::error_code e) {
+      if (!e) io.stop();
+    });
   });
 }
 

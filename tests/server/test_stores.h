@@ -91,7 +91,12 @@ class SwitchableStore : public Store {
     std::this_thread::sleep_for(std::chrono::milliseconds(write_delay_ms.load()));
     inner_->ApplyScores(w);
   }
-  std::vector<BoardEntry> Top(const std::string& s, int start, int max) override { Check(); return inner_->Top(s, start, max); }
+  std::vector<BoardEntry> Top(const std::string& s, int start, int max) override {
+    Check();
+    ++top_calls;
+    return inner_->Top(s, start, max);
+  }
+  std::atomic<int> top_calls{0};  ///< board queries that reached the database
 
  private:
   void Check() const {

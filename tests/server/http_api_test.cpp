@@ -229,6 +229,26 @@ TEST_F(HttpApiTest, NamesAreStoredTrimmedAndBlankOnesRefused) {
   }
 }
 
+TEST_F(HttpApiTest, ThePageRunsNoInlineScriptAndRefusesToBeFramed) {
+  auto c = srv_.Client();
+  auto page = c.Get("/");
+  ASSERT_TRUE(page);
+  const std::string policy = page->get_header_value("Content-Security-Policy");
+  EXPECT_NE(policy.find("script-src 'self'"), std::string::npos) << policy;
+  EXPECT_EQ(policy.find("'unsafe-inline'; connect"), std::string::npos) << policy;
+  EXPECT_EQ(policy.find("script-src 'unsafe-inline'"), std::string::npos) << policy;
+  EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << policy;
+  EXPECT_EQ(page->get_header_value("X-Content-Type-Options"), "nosniff");
+  EXPECT_FALSE(page->get_header_value("Referrer-Policy").empty());
+  EXPECT_EQ(page->body.find("<script>"), std::string::npos) << "an inline script would be blocked";
+  EXPECT_NE(page->body.find("<script src=\"/leaderboard.js\"></script>"), std::string::npos);
+  auto script = c.Get("/leaderboard.js");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->status, 200);
+  EXPECT_NE(script->get_header_value("Content-Type").find("javascript"), std::string::npos);
+  EXPECT_NE(script->body.find("/v1/public/leaderboard"), std::string::npos);
+}
+
 TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormatOnTheirOwnListener) {
   auto a = Login("a");
   Board(a);

@@ -24,7 +24,8 @@ Service::Service(std::unique_ptr<Store> store, TicketSigner signer, ServiceOptio
   for (const auto& name : statistics_)
     if (auto why = CheckStatisticName(name); !why.empty()) throw std::invalid_argument(why + ": " + name);
   batcher_ = std::make_unique<ScoreBatcher>(
-      *store_, [this](const std::vector<ScoreWrite>& w) { cache_.OnScoresCommitted(w); }, options.max_batch_writes);
+      *store_, [this](const std::vector<ScoreWrite>& w) { cache_.OnScoresCommitted(w); }, options.max_batch_writes,
+      store_->ConcurrentWriters());
 }
 
 Service::~Service() { batcher_.reset(); }

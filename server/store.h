@@ -48,6 +48,9 @@ class Store {
   /// Throws StoreUnavailable when the database cannot serve. The default asks
   /// the board index for a name no statistic has: one cheap lookup.
   virtual void Ping() { Top("", 0, 1); }
+  /// Score batches this store commits well in parallel (separate connections
+  /// whose commits overlap); 1 for a store with a single writer lock.
+  virtual int ConcurrentWriters() const { return 1; }
 };
 
 /// Opens "sqlite:PATH", "sqlite::memory:" or "postgresql://...". Creates or

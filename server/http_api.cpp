@@ -122,7 +122,7 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
       options_(std::move(options)),
       limiter_(options_.rate_limit, options_.rate_burst),
       api_(ApiServerOptions(options_), [this](const HttpRequest& r) { return Handle(r); },
-           [this](const HttpRequest& r) { return router_.MayBlock(r); }) {
+           [this](const HttpRequest& r) { return MayBlock(r); }) {
   Routes();
   if (options_.metrics_host != "off") {
     HttpServerOptions m = ApiServerOptions(options_);
@@ -147,6 +147,24 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
 }
 
 HttpApi::~HttpApi() { Stop(); }
+
+// Board reads answered from memory are the most common call and take
+// microseconds: they run on the network thread, saving two thread hand-offs.
+// A board that needs the database goes to a worker like everything else.
+bool HttpApi::MayBlock(const HttpRequest& req) {
+  if (req.method == "GET" && req.path == "/v1/leaderboard") {
+    const auto statistic = req.Query("statistic");
+    try {
+      return statistic &&
+             !service_.LeaderboardInMemory(*statistic, QueryInt(req, "start", 0), QueryInt(req, "max", 10));
+    } catch (const ServiceError&) {
+      return false;  // a malformed query is answered 400 without the database
+    }
+  }
+  if (req.method == "GET" && (req.path == "/v1/public/leaderboard" || req.path == "/" || req.path == "/index.html"))
+    return !service_.LeaderboardInMemory(options_.page_statistic, 0, kLeaderboardMaxCount);
+  return router_.MayBlock(req);
+}
 
 HttpResponse HttpApi::Handle(const HttpRequest& req) {
   const auto started = Clock::now();

@@ -65,6 +65,7 @@ class HttpApi {
  private:
   void Routes();
   HttpResponse Handle(const HttpRequest& request);
+  bool MayBlock(const HttpRequest& request);
 
   Service& service_;
   HttpOptions options_;

@@ -92,6 +92,12 @@ void Service::CheckConfigured(const std::string& statistic) const {
     throw ServiceError(ErrorKind::kNotFound, "no such statistic");
 }
 
+bool Service::LeaderboardInMemory(const std::string& statistic, int start, int max) {
+  if (std::find(statistics_.begin(), statistics_.end(), statistic) == statistics_.end()) return true;  // 404
+  if (start < 0 || max < 1 || max > kLeaderboardMaxCount) return true;                                 // 400
+  return cache_.InMemory(statistic, start, max);
+}
+
 bool Service::Ready() {
   try {
     store_->Ping();

@@ -56,6 +56,9 @@ class Service {
   std::string UpdateDisplayName(const std::string& player_id, const std::string& display_name);
   void UpdateStatistics(const std::string& player_id, const std::vector<StatisticValue>& statistics);
   std::vector<BoardEntry> GetLeaderboard(const std::string& statistic, int start, int max);
+  /// True when GetLeaderboard with these values needs no database (a fresh
+  /// board in memory) or fails on its values alone.
+  bool LeaderboardInMemory(const std::string& statistic, int start, int max);
   /// True when the store answers: what a load balancer's readiness probe asks.
   bool Ready();
 

@@ -55,6 +55,14 @@ std::vector<BoardEntry> TopCache::Get(const std::string& statistic, int start, i
   return out;
 }
 
+bool TopCache::InMemory(const std::string& statistic, int start, int max) {
+  if (!(start >= 0 && max >= 0 && start < depth_ && max <= depth_ - start)) return false;
+  std::lock_guard lock(mutex_);
+  auto it = boards_.find(statistic);
+  if (it == boards_.end() || !it->second->current) return false;
+  return Clock::now() - it->second->current->loaded_at < ttl_;
+}
+
 void TopCache::InvalidateLocked(Board& board) {
   board.current.reset();
   ++board.version;

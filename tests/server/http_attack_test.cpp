@@ -89,24 +89,31 @@ TEST(HttpAttack, FramingThatCouldSmuggleIsRefusedAndTheConnectionClosed) {
   EXPECT_NE(conn.ReadUntilClosed().find("custom_id must be a string"), std::string::npos);
 }
 
-TEST(HttpAttack, AHeaderSentAByteAtATimeIsCutOffAtItsDeadline) {
+TEST(HttpAttack, HeadersOrBodiesSentAByteAtATimeAreCutOffAtTheirDeadline) {
   auto options = ApiServer::Defaults();
   options.header_timeout_seconds = 1;
+  options.body_timeout_seconds = 1;
   options.keep_alive_seconds = 60;
   ApiServer srv(options);
-  RawConnection slow(srv.port());
-  slow.Send("GET /healthz HTTP/1.1\r\n");
-  // Each byte comes well inside any per-read timeout; only a deadline for
-  // the whole header ends this. 60 bytes at most, 5 s of trickling.
-  bool closed = false;
-  std::string got;
-  for (int i = 0; i < 60 && !closed; ++i) {
-    if (!slow.Send("X")) break;
-    got += slow.ReadUntilClosed(&closed, std::chrono::milliseconds(100));
+  const std::vector<std::pair<const char*, std::string>> starts = {
+      {"header", "GET /healthz HTTP/1.1\r\nX-Slow: "},
+      {"body", "POST /v1/login/custom HTTP/1.1\r\nHost: t\r\nContent-Length: 1000\r\n\r\n{\"custom_id\":\""},
+  };
+  for (const auto& [what, start] : starts) {
+    RawConnection slow(srv.port());
+    slow.Send(start);
+    // Each byte comes well inside any per-read timeout; only a deadline for
+    // the whole part ends this. 60 bytes at most, about 6 s of trickling.
+    bool closed = false;
+    std::string got;
+    for (int i = 0; i < 60 && !closed; ++i) {
+      if (!slow.Send("x")) break;
+      got += slow.ReadUntilClosed(&closed, std::chrono::milliseconds(100));
+    }
+    if (!closed) got += slow.ReadUntilClosed(&closed, std::chrono::seconds(5));
+    EXPECT_TRUE(closed) << "a slow " << what << " kept its connection";
+    EXPECT_EQ(got.find("200 OK"), std::string::npos) << what;
   }
-  if (!closed) got += slow.ReadUntilClosed(&closed, std::chrono::seconds(5));
-  EXPECT_TRUE(closed) << "a slow header kept its connection";
-  EXPECT_EQ(got.find("200 OK"), std::string::npos);
 }
 
 TEST(HttpAttack, IdleAndSlowConnectionsLeaveProbesAndPlayersServed) {

@@ -28,9 +28,13 @@ kestrumble_install_file(${gen_dir}/kestrumble-server.service DESTINATION lib/sys
   SYSTEM PREFIXED)
 kestrumble_install_file(${pkg_dir}/kestrumble-server.default DESTINATION etc/default COMPONENT server
   SYSTEM RENAME kestrumble-server)
-# The web build is made by its own toolchain into build/web; carried when present.
+# The web build is made by its own toolchain into build/web; its pages and
+# their files are carried when present, never the build's own bookkeeping.
 install(DIRECTORY ${KESTRUMBLE_WEB_BUILD_DIR}/ DESTINATION ${KESTRUMBLE_SERVER_DATADIR}/web COMPONENT server
-  OPTIONAL)
+  OPTIONAL FILES_MATCHING
+  PATTERN "*.html" PATTERN "*.js" PATTERN "*.wasm" PATTERN "*.data" PATTERN "*.css"
+  PATTERN "*.png" PATTERN "*.svg" PATTERN "*.ico" PATTERN "*.webmanifest"
+  PATTERN "CMakeFiles" EXCLUDE PATTERN "Testing" EXCLUDE PATTERN "_deps" EXCLUDE)
 install(FILES ${pkg_dir}/server/sysusers.conf DESTINATION lib/sysusers.d RENAME kestrumble-server.conf
   COMPONENT server)
 kestrumble_install_docs(server kestrumble-server)

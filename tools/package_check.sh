@@ -52,6 +52,12 @@ grep -q '^kestrumble-server:' "$root/etc/passwd" || fail "the server's system us
   fail "the server's unit was not enabled"
 desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop-file-validate failed"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate failed"
+# The metadata shows the screenshots CI takes (tools/ci_screens.sh), by name.
+if [ -d "$src/build/screenshots" ]; then
+  for shot in $(grep -o 'screenshots/[a-z_]*\.png' "$root"/usr/share/metainfo/*.metainfo.xml); do
+    [ -s "$src/build/$shot" ] || fail "the metainfo shows $shot, which CI does not take"
+  done
+fi
 echo "package_check: installed into a throwaway root; desktop entry and metainfo valid"
 
 # Runs a command with the source tree's assets hidden, so the game can only

@@ -52,6 +52,11 @@ grep -q '^kestrumble-server:' "$root/etc/passwd" || fail "the server's system us
   fail "the server's unit was not enabled"
 desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop-file-validate failed"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "appstreamcli validate failed"
+# The menu entry's icon is there in every size the desktop may ask for.
+icon=$(sed -n 's/^Icon=//p' "$root"/usr/share/applications/*.desktop)
+for size in scalable 16x16 32x32 48x48 64x64 128x128 256x256 512x512; do
+  ls "$root/usr/share/icons/hicolor/$size/apps/$icon".* >/dev/null 2>&1 || fail "no $size icon named $icon"
+done
 # The metadata shows the screenshots CI takes (tools/ci_screens.sh), by name.
 if [ -d "$src/build/screenshots" ]; then
   for shot in $(grep -o 'screenshots/[a-z_]*\.png' "$root"/usr/share/metainfo/*.metainfo.xml); do

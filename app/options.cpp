@@ -43,7 +43,7 @@ std::string Usage() {
          "                          (default: the system's language)\n"
          "  --data-dir DIR          the folder of progress, settings and the debug log\n"
          "                          (default: $XDG_DATA_HOME/kestrumble or ~/.local/share/kestrumble)\n"
-         "  --offline               no network: no online leaderboard, no video ads\n"
+         "  --offline               play as if the machine had no internet connection\n"
          "  --leaderboard WHERE     embedded (the default: SQLite in the data folder) or the\n"
          "                          http(s):// URL of a leaderboard server\n"
          "  --input-script FILE     play scripted input from JSON lines (clicks, keys, text, pointer)\n"

@@ -19,6 +19,7 @@
 #include "framework/platform/openal/create_audio_backend.h"
 #include "framework/platform/sdl/font_library.h"
 #include "framework/services/house_ads_config.h"
+#include "framework/services/leaderboard_async_client.h"
 #include "framework/ui/register_ui_components.h"
 #include "localisation/language_table.h"
 #include "localisation/register_localisation.h"
@@ -64,7 +65,8 @@ std::filesystem::path DataFolderOrNone(const Options& o, std::string& error) {
 
 }  // namespace
 
-GameWorld::GameWorld(const Options& options, bool headless)
+GameWorld::GameWorld(const Options& options, bool headless,
+                     std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport)
     : options_(options),
       headless_(headless),
       assetsDir_(FindAssetsDir(options.assetsDir)),
@@ -94,7 +96,9 @@ GameWorld::GameWorld(const Options& options, bool headless)
   if (endpoint == "embedded") {
     endpoint = saving ? "embedded:" + (dataDir_ / "leaderboard.sqlite3").string() : "embedded::memory:";
   }
-  leaderboard_ = fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
+  leaderboard_ = leaderboardTransport
+                     ? std::make_unique<fw::AsyncLeaderboardClient>(std::move(leaderboardTransport), engine_.mainThread())
+                     : fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
 
   fw::RegisterAudioComponents(registry_);
   fw::RegisterAnimationComponents(registry_);

@@ -14,6 +14,8 @@ packages=(
   xvfb xauth
   libboost-dev libicu-dev haproxy
   postgresql redis-server wrk curl
+  # packaging: icons, man pages, the .deb tools and the validators
+  librsvg2-bin help2man dpkg-dev file desktop-file-utils appstream lintian systemd
 )
 # Optional extras: a browser for the leaderboard page check.
 optional=(chromium)

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "app/assets_dir.h"
 #include "app/autopilot.h"
 #include "app/leaderboard_client_factory.h"
 #include "app/replay_recorder.h"
@@ -74,20 +75,6 @@ std::filesystem::path DataFolderOrNone(const Options& o, const fw::Replay* playb
 }
 
 }  // namespace
-
-std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& given) {
-  if (given) return *given;
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    // build/<preset>/app/kestrumble -> <source>/assets
-    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-      if (std::filesystem::exists(dir / "assets" / "scenes", ec)) return dir / "assets";
-    }
-  }
-  if (std::string built = KESTRUMBLE_ASSETS_DIR; !built.empty()) return built;
-  return "assets";
-}
 
 // The stored integers the simulation reads when a match begins; a replay starts from them.
 constexpr const char* kReplayedPrefs[] = {"_score", "_credits", "_creditoInicial", "kestrumble.muteMusic",

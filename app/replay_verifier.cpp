@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/game_probe.h"
+#include "app/assets_dir.h"
 #include "app/game_world.h"
 #include "app/replay_playback.h"
 #include "app/sim_digest.h"

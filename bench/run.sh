@@ -89,7 +89,7 @@ row "peak RSS, full headless match" MB "$rssMatch" "-" "< 200" "$(pass "$rssMatc
 echo "== server beside Redis (takes a few minutes)" >&2
 bash "$root/tools/test_services.sh" bash "$root/bench/server.sh" "$build" "$work/server.txt" >&2
 s=$work/server.txt
-zadd=$(value redis.zadd.rps "$s"); zrange=$(value redis.zrange.rps "$s")
+zadd=$(value redis.zadd.rps "$s"); zrange=$(value redis.zrange.rps "$s"); always=$(value redis.zadd_always.rps "$s")
 for store in sqlite postgres; do
   [ -n "$(value "server.$store.top10.rps" "$s")" ] || continue
   for call in top10 submit login; do
@@ -102,7 +102,15 @@ for store in sqlite postgres; do
     fi
     row "$store $call p99" ms "$p99" "-" "< 10" "$(pass "$p99 < 10")"
     row "$store $call failed requests" count "$failed" "-" "0" "$(pass "$failed == 0")"
+    if [ "$call" = submit ]; then
+      row "$store submit rps (floor: ZADD fsync always)" rps "$rps" "$always" "ratio >= 1" "$(pass "$rps >= $always")"
+    fi
   done
+  hp99=$(value "server.$store.hostile_top10.p99_ms" "$s")
+  row "$store top10 p99, 12,000 hostile conns" ms "$hp99" "-" "< 10" "$(pass "${hp99:-1e9} < 10")"
+  row "$store hostile connections held" count "$(value "server.$store.hostile_open" "$s")" "-" "12000" "-"
+  row "$store top10 failed, hostile" count "$(value "server.$store.hostile_top10.failed" "$s")" "-" "0" \
+    "$(pass "$(value "server.$store.hostile_top10.failed" "$s") == 0")"
   row "$store players seeded" count "$(value "server.$store.players" "$s")" "-" "100000" "-"
 done
 

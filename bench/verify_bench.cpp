@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/assets_dir.h"
 #include "app/game_world.h"
 #include "app/replay_verifier.h"
 

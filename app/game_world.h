@@ -40,6 +40,8 @@ class GameWorld {
  public:
   /// Builds the services; nothing is loaded yet. `renderer` may be null (no drawing).
   GameWorld(const Options& options, bool headless);
+  /// The same, reaching the data folder's preference file through `disk` (tests of slow or stuck disks).
+  GameWorld(const Options& options, bool headless, fw::PreferenceDisk disk);
   ~GameWorld();
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
@@ -103,7 +105,6 @@ class GameWorld {
   std::unique_ptr<fw::HouseAdsOverlay> adOverlay_;
   std::unique_ptr<fw::SceneLoader> loader_;
   std::unique_ptr<Autopilot> autopilot_;
-  std::uint64_t savedMark_ = 0;  // the store's changes as the previous frame left them
   bool started_ = false;
   bool windowSuspended_ = false;
 };

@@ -13,14 +13,9 @@ void AnimationSystem::Step(Engine& engine) {
   if (frame == lastFrame_) return;
   lastFrame_ = frame;
   const float dt = engine.clock().deltaTime();
-  for (const auto& root : engine.roots()) StepTree(*root, dt);
-}
-
-void AnimationSystem::StepTree(GameObject& object, float dt) {
-  if (!object.activeInScene()) return;  // nor anything below it
-  for (const auto& component : object.components())
-    if (auto* animator = ComponentAs<Animator>(component.get())) animator->Step(dt, library_);
-  for (const auto& child : object.children()) StepTree(*child, dt);
+  // Hierarchy order, as a walk from the roots would step them.
+  for (Animator* animator : engine.Components<Animator>())
+    if (animator->gameObject().activeInScene()) animator->Step(dt, library_);
 }
 
 }  // namespace fw

@@ -25,8 +25,6 @@ class AnimationSystem final : public EngineSystem {
   AnimationLibrary& library() { return library_; }
 
  private:
-  void StepTree(GameObject& object, float dt);
-
   AnimationLibrary& library_;
   std::uint64_t lastFrame_ = std::numeric_limits<std::uint64_t>::max();
 };

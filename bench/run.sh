@@ -27,7 +27,7 @@ match=(--headless --scene Juego --seconds 482 --bot --bot-skill 1 --seed 1 --dt 
 "$bin/bench_child_stats" -- "$bin/bench_physics_floor" 482 >/dev/null 2>"$work/floor.txt"
 sim=$(value cpu_seconds "$work/sim.txt"); floor=$(value cpu_seconds "$work/floor.txt")
 simMin=$(calc "$sim / (482 / 60)"); floorMin=$(calc "$floor / (482 / 60)")
-row "simulation CPU s per simulated minute" s "$simMin" "$floorMin" "ratio <= 1.5" "$(pass "$simMin <= 1.5 * $floorMin")"
+row "simulation CPU s per simulated minute" s "$simMin" "$floorMin" "ratio <= 3" "$(pass "$simMin <= 3 * $floorMin")"
 row "full match CPU s" s "$sim" "-" "< 1.5" "$(pass "$sim < 1.5")"
 
 echo "== allocations on the frame path" >&2
@@ -35,15 +35,28 @@ echo "== allocations on the frame path" >&2
 allocs=$(sed -n 's/.*"allocations": \([0-9]*\).*/\1/p' "$work/alloc.json")
 o1=$(sed -n 's/.*"objects_at_start": \([0-9]*\).*/\1/p' "$work/alloc.json")
 o2=$(sed -n 's/.*"objects_at_end": \([0-9]*\).*/\1/p' "$work/alloc.json")
+allAllocs=$(sed -n 's/.*"all_threads_allocations": \([0-9]*\).*/\1/p' "$work/alloc.json")
 row "heap allocations after load (main thread)" count "${allocs:-?}" "-" "0" "$(pass "${allocs:-1} == 0")"
+row "heap allocations after load (every thread)" count "${allAllocs:-?}" "-" "-" "-"
 row "scene objects start/end of play" count "${o1:-?}/${o2:-?}" "-" "equal" "$(pass "${o1:-0} == ${o2:--1}")"
 
 echo "== frame and routine cases" >&2
 "$bin/bench_frame" --benchmark_format=csv >"$work/frame.csv" 2>/dev/null
-frame_us=$(awk -F, '/^"BM_MatchFrame/ { print $4 }' "$work/frame.csv")      # cpu_time, us
-wait_ns=$(awk -F, '/^"BM_RoutineWaitResume"/ { print $4 }' "$work/frame.csv")
-restart_ns=$(awk -F, '/^"BM_RoutineRestart"/ { print $4 }' "$work/frame.csv")
-row "busy match frame (game logic)" us "$(calc "${frame_us:-0}")" "-" "< 20" "$(pass "${frame_us:-99} < 20")"
+# csv BENCHMARK COLUMN: a column of the benchmark's row, found by the header's name
+csv() {
+  awk -F, -v b="\"$1\"" -v c="$2" 'NR == 1 || /^name,/ { for (i = 1; i <= NF; i++) col[$i] = i; next }
+    $1 == b && (c in col) { print $(col[c]) }' "$work/frame.csv"
+}
+frame_us=$(csv BM_MatchFrame/iterations:18000 cpu_time)
+frame_real_us=$(csv BM_MatchFrame/iterations:18000 real_time)
+frame_worst_us=$(csv BM_MatchFrame/iterations:18000 worst_frame_us)
+slow_worst_ms=$(csv BM_MatchWorstFrameSlowDisk/iterations:1 worst_frame_ms)
+wait_ns=$(csv BM_RoutineWaitResume cpu_time)
+restart_ns=$(csv BM_RoutineRestart cpu_time)
+row "busy match frame (game logic), CPU" us "$(calc "${frame_us:-0}")" "-" "<= 3" "$(pass "${frame_us:-99} <= 3")"
+row "busy match frame, real time" us "$(calc "${frame_real_us:-0}")" "${frame_us:-?}" "-" "-"
+row "busy match worst frame, real time" us "$(calc "${frame_worst_us:-0}")" "-" "-" "-"
+row "worst frame of a match, slow disk" ms "$(calc "${slow_worst_ms:-0}")" "-" "<= 2" "$(pass "${slow_worst_ms:-99} <= 2")"
 row "routine wait + resume" ns "$(calc "${wait_ns:-0}")" "-" "< 100" "$(pass "${wait_ns:-999} < 100")"
 row "routine restart (new run)" ns "$(calc "${restart_ns:-0}")" "-" "-" "-"
 

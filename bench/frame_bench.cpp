@@ -8,8 +8,11 @@
 //   waits (for the disk, a lock) costs real time and no CPU.
 // - BM_MatchWorstFrameSlowDisk: a whole 8-minute match, every frame timed,
 //   with the preference file on a disk that takes 5 ms to write and 40 ms to
-//   sync (a slow phone's flash): the worst frame's real time shows whether
-//   any frame waits for storage.
+//   sync (a slow phone's flash): the worst frame's real time after the two
+//   frames that run the scene's first ticks shows whether any frame waits
+//   for storage. A frame that blocks (a voluntary context switch: a wait
+//   for a lock, the disk, a condition) is counted; one preempted by a busy
+//   machine is not, so that count holds where the real time cannot.
 // - BM_RoutineWaitResume: one routine's WaitSeconds and its resume by the
 //   scheduler, the cost every timed routine pays per step.
 // - BM_RoutineRestart: a routine that ends and starts a fresh run of itself,
@@ -20,6 +23,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+
+#include <sys/resource.h>  // Required for: getrusage (a frame's voluntary context switches)
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -77,6 +82,12 @@ void BM_MatchFrame(benchmark::State& state) {
 // 18,000 frames: from 150 s to 450 s of the match, the ramp climbing to its busiest.
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond)->Iterations(18000);
 
+long VoluntarySwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
+}
+
 // The real file calls behind a disk that is slow to write and slower to sync.
 fw::PreferenceDisk SlowDisk() {
   return {[](const std::filesystem::path& file, std::string_view text) {
@@ -100,8 +111,10 @@ void BM_MatchWorstFrameSlowDisk(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       return;
     }
-    double worst = 0.0, total = 0.0;
-    int frames = 0;
+    // The first frames run the scene's first ticks (the pools fill): load work, reported apart.
+    constexpr int kLoadFrames = 2;
+    double worst = 0.0, total = 0.0, firstFrames = 0.0;
+    int frames = 0, worstAt = 0, blocked = 0;
     {
       app::GameWorld world(*options, true, SlowDisk());
       world.log().SetEchoToStderr(false);
@@ -110,18 +123,31 @@ void BM_MatchWorstFrameSlowDisk(benchmark::State& state) {
         return;
       }
       for (; frames < 482 * 60; ++frames) {
+        const long switchesBefore = VoluntarySwitches();
         const auto begin = std::chrono::steady_clock::now();
         world.Frame(kFrame);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-        worst = std::max(worst, ms);
+        // The thread gave up the CPU of its own accord: it waited for something.
+        if (frames >= kLoadFrames && VoluntarySwitches() != switchesBefore) ++blocked;
+        if (frames < kLoadFrames) {
+          firstFrames = std::max(firstFrames, ms);
+          continue;
+        }
+        if (ms > worst) {
+          worst = ms;
+          worstAt = frames;
+        }
         total += ms;
       }
       state.PauseTiming();  // the store's last sync at the end is the run's, not a frame's
     }
     state.ResumeTiming();
     state.counters["worst_frame_ms"] = worst;
-    state.counters["mean_frame_us"] = 1000.0 * total / frames;
+    state.counters["worst_frame_index"] = worstAt;
+    state.counters["frames_that_blocked"] = blocked;
+    state.counters["mean_frame_us"] = 1000.0 * total / (frames - kLoadFrames);
+    state.counters["first_frames_ms"] = firstFrames;
     std::error_code ignored;
     std::filesystem::remove_all(data, ignored);
   }

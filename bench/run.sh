@@ -41,21 +41,25 @@ row "heap allocations after load (every thread)" count "${allAllocs:-?}" "-" "-"
 row "scene objects start/end of play" count "${o1:-?}/${o2:-?}" "-" "equal" "$(pass "${o1:-0} == ${o2:--1}")"
 
 echo "== frame and routine cases" >&2
-"$bin/bench_frame" --benchmark_format=csv >"$work/frame.csv" 2>/dev/null
-# csv BENCHMARK COLUMN: a column of the benchmark's row, found by the header's name
+# Apart: the CSV report wants the same counters in every row of one run.
+"$bin/bench_frame" --benchmark_filter=-SlowDisk --benchmark_format=csv >"$work/frame.csv" 2>/dev/null
+"$bin/bench_frame" --benchmark_filter=SlowDisk --benchmark_format=csv >"$work/slowdisk.csv" 2>/dev/null
+# csv BENCHMARK COLUMN [FILE]: a column of the benchmark's row, found by the header's name
 csv() {
-  awk -F, -v b="\"$1\"" -v c="$2" 'NR == 1 || /^name,/ { for (i = 1; i <= NF; i++) col[$i] = i; next }
-    $1 == b && (c in col) { print $(col[c]) }' "$work/frame.csv"
+  awk -F, -v b="\"$1\"" -v c="$2" '/^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
+    $1 == b && (c in col) { print $(col[c]) }' "${3:-$work/frame.csv}"
 }
 frame_us=$(csv BM_MatchFrame/iterations:18000 cpu_time)
 frame_real_us=$(csv BM_MatchFrame/iterations:18000 real_time)
 frame_worst_us=$(csv BM_MatchFrame/iterations:18000 worst_frame_us)
-slow_worst_ms=$(csv BM_MatchWorstFrameSlowDisk/iterations:1 worst_frame_ms)
+slow_worst_ms=$(csv BM_MatchWorstFrameSlowDisk/iterations:1 worst_frame_ms "$work/slowdisk.csv")
 wait_ns=$(csv BM_RoutineWaitResume cpu_time)
 restart_ns=$(csv BM_RoutineRestart cpu_time)
 row "busy match frame (game logic), CPU" us "$(calc "${frame_us:-0}")" "-" "<= 3" "$(pass "${frame_us:-99} <= 3")"
 row "busy match frame, real time" us "$(calc "${frame_real_us:-0}")" "${frame_us:-?}" "-" "-"
 row "busy match worst frame, real time" us "$(calc "${frame_worst_us:-0}")" "-" "-" "-"
+slow_blocked=$(csv BM_MatchWorstFrameSlowDisk/iterations:1 frames_that_blocked "$work/slowdisk.csv")
+row "frames that blocked in a match, slow disk" count "${slow_blocked:-?}" "-" "0" "$(pass "${slow_blocked:-1} == 0")"
 row "worst frame of a match, slow disk" ms "$(calc "${slow_worst_ms:-0}")" "-" "<= 2" "$(pass "${slow_worst_ms:-99} <= 2")"
 row "routine wait + resume" ns "$(calc "${wait_ns:-0}")" "-" "< 100" "$(pass "${wait_ns:-999} < 100")"
 row "routine restart (new run)" ns "$(calc "${restart_ns:-0}")" "-" "-" "-"

@@ -27,10 +27,10 @@
 #include "framework/runtime/random.h"
 #include "framework/scenes/component_registry.h"
 #include "framework/scenes/scene_loader.h"
-#include "framework/services/house_ads_overlay.h"
 #include "framework/services/house_ads_service.h"
 #include "framework/services/leaderboard_client.h"
 #include "framework/storage/preference_store.h"
+#include "match_flow/house_ads_overlay.h"
 
 class Autopilot;
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "framework/audio/openal_audio_backend.h"
+#include "framework/platform/openal/openal_audio_backend.h"
 #include "framework/runtime/debug_log.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <thread>
 
-#include "framework/services/leaderboard_client_factory.h"
+#include "app/leaderboard_client_factory.h"
 #include "pump.h"
 
 namespace fw {

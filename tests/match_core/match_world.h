@@ -1,7 +1,8 @@
 // The match core's real scene part and templates, loaded through the scene
 // loader with the physics world, recording audio, an in-memory preference
-// store and a seeded random source; stand-ins for the player's tagged
-// colliders and managers. Frames run at a fixed 0.02 s.
+// store and a seeded random source; a small player part (the character with
+// one bucket, the lives, the energy and the sounds, no hearts or bars shown)
+// with the real player classes. Frames run at a fixed 0.02 s.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,18 +28,21 @@
 #include "player/BarraEnergia.h"
 #include "player/livesManager.h"
 #include "player/movimientoPlayer.h"
+#include "player/register_player.h"
 #include "player/sonidoDesaprobacion.h"
-#include "tests/match_core/player_doubles.h"
 
 namespace match_test {
 
 /// The player's body at (0, -0.2) and one bucket above it, far below the enemy;
-/// tests move them under a drop when they want a catch or a hit.
-inline constexpr const char* kPlayerStandIns = R"(
+/// tests drop objects onto them when they want a catch or a hit. The
+/// character has its hit sound and animator, so its reactions can be read.
+inline constexpr const char* kPlayerPart = R"(
   {"name": "Player", "tag": "Player", "position": [0.0, -0.2], "components": [
     {"type": "Body", "bodyType": "kinematic"},
     {"type": "BoxCollider", "size": [0.12, 0.16], "isSensor": true},
-    {"type": "movimientoPlayer"}],
+    {"type": "AudioSource", "clip": "hit"},
+    {"type": "Animator", "controller": "player"},
+    {"type": "movimientoPlayer", "miAudio": "Player", "miAnimator": "Player"}],
    "children": [
     {"name": "Esp_A", "tag": "espuerta", "position": [0.1, 0.02], "components": [
       {"type": "BoxCollider", "size": [0.16, 0.05], "isSensor": true},
@@ -47,7 +51,9 @@ inline constexpr const char* kPlayerStandIns = R"(
       {"type": "espuerta", "miAudio": "Player/Esp_A", "miAnimator": "Player/Esp_A"}]}]},
   {"name": "livesManager", "components": [{"type": "livesManager"}]},
   {"name": "BarraEnergia", "components": [{"type": "BarraEnergia"}]},
-  {"name": "sonidos", "components": [{"type": "sonidoDesaprobacion"}]})";
+  {"name": "sonidos", "components": [
+    {"type": "AudioSource", "clip": "disapproval"},
+    {"type": "sonidoDesaprobacion", "darVida": "extra_life"}]})";
 
 class MatchWorld : public ::testing::Test {
  protected:
@@ -65,22 +71,18 @@ class MatchWorld : public ::testing::Test {
     fw::RegisterUiComponents(registry);
     fw::RegisterPhysicsComponents(registry);
     RegisterMatchCore(registry);
-    registry.Register<movimientoPlayer>();
-    registry.Register<livesManager>();
-    registry.Register<BarraEnergia>();
-    registry.Register<sonidoDesaprobacion>();
+    RegisterPlayer(registry);
     engine.SetSceneBuilder(&loader);
     engine.SetPhysics(&world);
     engine.SetPrefs(prefs.get());
     engine.SetRandom(&random);
     engine.SetAudio(&audio);
-    dobles::llamadas() = {};
   }
 
-  /// The core part, the stand-ins and any extra objects, as the match scene would have them.
+  /// The core part, the player part and any extra objects, as the match scene would have them.
   void LoadMatch(const std::string& extraObjects = "") {
     std::string text = R"({"scene": "Juego", "include": ["juego_core.json"], "objects": [)";
-    text += kPlayerStandIns;
+    text += kPlayerPart;
     if (!extraObjects.empty()) text += "," + extraObjects;
     text += "]}";
     std::vector<std::unique_ptr<fw::GameObject>> roots;
@@ -104,7 +106,8 @@ class MatchWorld : public ::testing::Test {
     return *o;
   }
   culoMov& culo() { return *At("culo").GetComponent<culoMov>(); }
-  piscinaDeObjetos& piscina() { return *piscinaDeObjetos::instance.get(); }
+  piscinaDeObjetos& piscina() { return *piscinaDeObjetos::Instance(); }
+  movimientoPlayer& player() { return *At("Player").GetComponent<movimientoPlayer>(); }
   /// Drop-sound plays on the enemy's own source since the last call.
   int TakeDropSounds() {
     int n = 0;

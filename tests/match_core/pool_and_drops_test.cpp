@@ -53,7 +53,7 @@ TEST_F(PoolTest, ASecondPoolOrEnemyLeavesTheFirstInCharge) {
   LoadMatch(R"({"name": "piscina2", "components": [{"type": "piscinaDeObjetos", "objetoPiscinado": "caca"}]},
               {"name": "culo2", "components": [{"type": "culoMov"}]})");
   Frames(2);
-  EXPECT_EQ(piscinaDeObjetos::instance.get(), At("piscina").GetComponent<piscinaDeObjetos>());
+  EXPECT_EQ(piscinaDeObjetos::Instance(), At("piscina").GetComponent<piscinaDeObjetos>());
   EXPECT_EQ(At("piscina2").GetComponent<piscinaDeObjetos>()->objetosPiscinados.size(), 10u)
       << "the second pool still fills its own lists";
   EXPECT_EQ(engine.Find("culo2"), nullptr) << "a second enemy destroys itself";

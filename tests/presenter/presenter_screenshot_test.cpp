@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "framework/graphics/null_renderer.h"
-#include "framework/graphics/sdl_renderer.h"
+#include "framework/platform/sdl/sdl_renderer.h"
 #include "presenter_fixture.h"
 
 namespace fw {

@@ -17,7 +17,7 @@
 #include "app/game_probe.h"
 #include "app/game_world.h"
 #include "framework/runtime/game_object.h"
-#include "framework/services/house_ads_overlay.h"
+#include "match_flow/house_ads_overlay.h"
 #include "reliability_temp.h"
 
 namespace {

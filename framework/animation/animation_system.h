@@ -27,6 +27,7 @@ class AnimationSystem final : public EngineSystem {
  private:
   AnimationLibrary& library_;
   std::uint64_t lastFrame_ = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t seenGeneration_ = 0;  // of the engine's animator list, preloaded
 };
 
 }  // namespace fw

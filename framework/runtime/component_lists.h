@@ -12,6 +12,7 @@
 // appears in a changed tree is rebuilt with one scene walk on its next use.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -37,6 +38,16 @@ class ComponentLists {
     return static_cast<Typed<T>&>(*lists_.back()).Fresh(roots);
   }
 
+  /// Counts the rebuilds of T's list (after an up-to-date check): a change
+  /// means the list may hold components not seen before.
+  template <class T>
+  std::uint64_t Generation(const Roots& roots) {
+    Of<T>(roots);
+    for (auto& list : lists_)
+      if (list->type == &typeid(T)) return list->generation;
+    return 0;
+  }
+
   /// A component joined or left the live world.
   void Changed(Component& component) {
     for (auto& list : lists_)
@@ -50,6 +61,7 @@ class ComponentLists {
     virtual bool Matches(Component& c) const = 0;
     const std::type_info* type;
     bool stale = true;
+    std::uint64_t generation = 0;
   };
 
   template <class T>
@@ -61,6 +73,7 @@ class ComponentLists {
         items.clear();
         for (const auto& root : roots) root->CollectComponentsInChildren(items);
         stale = false;
+        ++generation;
       }
       return items;
     }

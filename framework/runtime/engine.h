@@ -109,6 +109,11 @@ class Engine {
   const std::vector<T*>& Components() {
     return lists_.Of<T>(roots_);
   }
+  /// Changes whenever Components<T>() may hold components not seen before.
+  template <class T>
+  std::uint64_t ComponentsGeneration() {
+    return lists_.Generation<T>(roots_);
+  }
 
   // --- Scenes.
   void RegisterScene(const std::string& name) { sceneNames_.push_back(name); }

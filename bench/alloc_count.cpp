@@ -1,6 +1,7 @@
 #include "bench/alloc_count.h"
 
 #include <execinfo.h>  // backtrace, to show where a counted allocation came from
+#include <malloc.h>    // malloc_usable_size, for the live heap's size
 
 #include <atomic>
 #include <cerrno>
@@ -27,6 +28,22 @@ thread_local std::uint64_t counted = 0;
 thread_local int traceLeft = 0;
 std::atomic<bool> armedAll{false};
 std::atomic<std::uint64_t> countedAll{0};
+std::atomic<std::int64_t> liveBytes{0};  // every thread, from the first allocation on
+std::atomic<std::int64_t> peakBytes{0};
+
+void* Track(void* p) {
+  if (!p) return p;
+  const auto live = liveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed) +
+                    static_cast<std::int64_t>(malloc_usable_size(p));
+  auto peak = peakBytes.load(std::memory_order_relaxed);
+  while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+  }
+  return p;
+}
+
+void Untrack(void* p) {
+  if (p) liveBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+}
 
 void Count() {
   if (inside) return;
@@ -46,7 +63,7 @@ void Count() {
 
 void* AlignedOrNull(std::size_t align, std::size_t size) {
   Count();
-  return __libc_memalign(align, size);
+  return Track(__libc_memalign(align, size));
 }
 
 void* NewOrThrow(std::size_t size, std::size_t align) {
@@ -73,6 +90,8 @@ std::uint64_t DisarmAllocationCount() {
 
 std::uint64_t AllThreadsAllocationCount() { return countedAll.load(std::memory_order_relaxed); }
 
+std::uint64_t HeapPeakBytes() { return static_cast<std::uint64_t>(peakBytes.load(std::memory_order_relaxed)); }
+
 void TraceAllocations(int limit) { traceLeft = limit; }
 
 }  // namespace bench
@@ -80,17 +99,21 @@ void TraceAllocations(int limit) { traceLeft = limit; }
 extern "C" {
 void* malloc(std::size_t size) {
   bench::Count();
-  return __libc_malloc(size);
+  return bench::Track(__libc_malloc(size));
 }
 void* calloc(std::size_t n, std::size_t size) {
   bench::Count();
-  return __libc_calloc(n, size);
+  return bench::Track(__libc_calloc(n, size));
 }
 void* realloc(void* p, std::size_t size) {
   bench::Count();
-  return __libc_realloc(p, size);
+  bench::Untrack(p);
+  return bench::Track(__libc_realloc(p, size));
 }
-void free(void* p) { __libc_free(p); }
+void free(void* p) {
+  bench::Untrack(p);
+  __libc_free(p);
+}
 void* memalign(std::size_t align, std::size_t size) { return bench::AlignedOrNull(align, size); }
 void* aligned_alloc(std::size_t align, std::size_t size) { return bench::AlignedOrNull(align, size); }
 int posix_memalign(void** out, std::size_t align, std::size_t size) {

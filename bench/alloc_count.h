@@ -18,6 +18,8 @@ void ArmAllocationCount();
 std::uint64_t DisarmAllocationCount();
 /// Allocations by every thread, this one included, during the last armed stretch.
 std::uint64_t AllThreadsAllocationCount();
+/// The most heap the process held at once (bytes, every thread, from its start).
+std::uint64_t HeapPeakBytes();
 /// With a limit above 0, the first `limit` counted allocations of the arming
 /// thread print a backtrace to stderr.
 void TraceAllocations(int limit);

@@ -75,21 +75,44 @@ row "text textures built per drawn frame" count \
   "$(calc "$(value text_rasterisations "$work/draw.txt") / ($(value frames "$work/draw.txt") + 1)")" "-" "only on change" "-"
 
 echo "== start-up and memory" >&2
-best=""
-for i in 1 2 3; do  # the first run warms the font cache; the best of the rest counts
-  KESTRUMBLE_FRAME_STATS="$work/start.txt" timeout 60 "${xvfb[@]}" "$bin/bench_child_stats" -- \
+# start_ms SHADER_CACHE: launch to the first menu frame, in ms
+start_ms() {
+  MESA_SHADER_CACHE_DIR="$1" KESTRUMBLE_FRAME_STATS="$work/start.txt" timeout 60 "${xvfb[@]}" "$bin/bench_child_stats" -- \
     "$game" --scene Menu --frames 1 --offline --data-dir "$work/start" >/dev/null 2>"$work/startchild.txt"
-  ms=$(calc "($(value first_frame_ns "$work/start.txt") - $(value launch_ns "$work/startchild.txt")) / 1e6")
+  calc "($(value first_frame_ns "$work/start.txt") - $(value launch_ns "$work/startchild.txt")) / 1e6"
+}
+# Cold: the game's executable, its libraries and its assets dropped from the
+# page cache (dd's nocache drops a file's clean pages; where the kernel keeps
+# them anyway the run is warmer than cold, never colder), an empty shader cache.
+drop_game_files() {
+  { echo "$game"; ldd "$game" | awk '/=>/ { print $3 }'; find "$root/assets" -type f; } | while read -r f; do
+    [ -f "$f" ] && dd if="$f" iflag=nocache count=0 status=none 2>/dev/null
+  done
+}
+cold=()
+for i in 1 2 3; do
+  drop_game_files
+  mkdir -p "$work/shaders-cold-$i"
+  cold+=("$(start_ms "$work/shaders-cold-$i")")
+done
+coldMedian=$(printf '%s\n' "${cold[@]}" | sort -g | sed -n 2p)
+best=""
+mkdir -p "$work/shaders-warm"
+for i in 1 2 3; do  # the first run warms the font and shader caches; the best of the rest counts
+  ms=$(start_ms "$work/shaders-warm")
   [ "$i" -gt 1 ] && { [ -z "$best" ] || [ "$(pass "$ms < $best")" = 1 ]; } && best=$ms
 done
+row "launch to first menu frame (cold, median of 3)" ms "${coldMedian:-?}" "-" "<= 400" "$(pass "${coldMedian:-1e9} <= 400")"
 row "launch to first menu frame (warm)" ms "${best:-?}" "-" "< 400" "$(pass "${best:-1e9} < 400")"
 KESTRUMBLE_VSYNC=0 timeout 120 "${xvfb[@]}" "$bin/bench_child_stats" -- \
   "$game" --scene Juego --bot --seed 1 --seconds 20 --language Japanese --offline --data-dir "$work/mem" \
   >/dev/null 2>"$work/mem.txt"
 rssWindow=$(calc "$(value max_rss_kb "$work/mem.txt") / 1024")
 rssMatch=$(calc "$(value max_rss_kb "$work/sim.txt") / 1024")
+heapPeak=$(sed -n 's/.*"heap_peak_bytes": \([0-9]*\).*/\1/p' "$work/alloc.json")
 row "peak RSS, window, CJK fonts" MB "$rssWindow" "-" "< 200" "$(pass "$rssWindow < 200")"
 row "peak RSS, full headless match" MB "$rssMatch" "-" "< 200" "$(pass "$rssMatch < 200")"
+row "heap peak, full headless match" MB "$(calc "${heapPeak:-0} / 1048576")" "-" "-" "-"
 
 echo "== server beside Redis (takes a few minutes)" >&2
 bash "$root/tools/test_services.sh" bash "$root/bench/server.sh" "$build" "$work/server.txt" >&2

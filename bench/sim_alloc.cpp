@@ -88,8 +88,9 @@ int main(int argc, char** argv) {
   const std::size_t objectsAtEnd = CountObjects(world.engine());
   std::printf(
       "{\"frames\": %ld, \"allocations\": %llu, \"all_threads_allocations\": %llu, "
-      "\"frames_with_allocations\": %ld, \"objects_at_start\": %zu, \"objects_at_end\": %zu}\n",
+      "\"frames_with_allocations\": %ld, \"objects_at_start\": %zu, \"objects_at_end\": %zu, "
+      "\"heap_peak_bytes\": %llu}\n",
       counted, static_cast<unsigned long long>(allocations), static_cast<unsigned long long>(allThreads),
-      framesWithAllocations, objectsAtStart, objectsAtEnd);
+      framesWithAllocations, objectsAtStart, objectsAtEnd, static_cast<unsigned long long>(bench::HeapPeakBytes()));
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "framework/platform/openal/create_audio_backend.h"
 #include "framework/platform/sdl/font_library.h"
 #include "framework/services/house_ads_config.h"
+#include "framework/services/leaderboard_async_client.h"
 #include "framework/ui/register_ui_components.h"
 #include "localisation/language_table.h"
 #include "localisation/register_localisation.h"
@@ -77,9 +78,12 @@ std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& 
   return "assets";
 }
 
-GameWorld::GameWorld(const Options& options, bool headless) : GameWorld(options, headless, fw::PreferenceDisk::Real()) {}
+GameWorld::GameWorld(const Options& options, bool headless,
+                     std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport)
+    : GameWorld(options, headless, fw::PreferenceDisk::Real(), std::move(leaderboardTransport)) {}
 
-GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk disk)
+GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk disk,
+                     std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport)
     : options_(options),
       headless_(headless),
       assetsDir_(FindAssetsDir(options.assetsDir)),
@@ -109,7 +113,9 @@ GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk d
   if (endpoint == "embedded") {
     endpoint = saving ? "embedded:" + (dataDir_ / "leaderboard.sqlite3").string() : "embedded::memory:";
   }
-  leaderboard_ = fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
+  leaderboard_ = leaderboardTransport
+                     ? std::make_unique<fw::AsyncLeaderboardClient>(std::move(leaderboardTransport), engine_.mainThread())
+                     : fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
 
   fw::RegisterAudioComponents(registry_);
   fw::RegisterAnimationComponents(registry_);

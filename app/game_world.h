@@ -29,6 +29,7 @@
 #include "framework/scenes/scene_loader.h"
 #include "framework/services/house_ads_service.h"
 #include "framework/services/leaderboard_client.h"
+#include "framework/services/leaderboard_transport.h"
 #include "framework/storage/preference_store.h"
 #include "match_flow/house_ads_overlay.h"
 
@@ -39,9 +40,13 @@ namespace app {
 class GameWorld {
  public:
   /// Builds the services; nothing is loaded yet. `renderer` may be null (no drawing).
-  GameWorld(const Options& options, bool headless);
+  /// `leaderboardTransport`, when given, carries the leaderboard requests instead of
+  /// the one `options.leaderboard` names (a test's transport that holds them).
+  GameWorld(const Options& options, bool headless,
+            std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport = nullptr);
   /// The same, reaching the data folder's preference file through `disk` (tests of slow or stuck disks).
-  GameWorld(const Options& options, bool headless, fw::PreferenceDisk disk);
+  GameWorld(const Options& options, bool headless, fw::PreferenceDisk disk,
+            std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport = nullptr);
   ~GameWorld();
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;

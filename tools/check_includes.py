@@ -182,7 +182,13 @@ def check(root):
                 for pattern, name, owners in OWNED_HEADERS:
                     if re.match(pattern, header) and own not in owners:
                         problems.append("%s: %s header <%s> outside %s" % (where, name, header, ", ".join(owners)))
-                target = folder_of(header) if m.group(1) == '"' else None
+                target = None
+                if m.group(1) == '"':
+                    # Root-relative as the tree writes them, or relative to the including file.
+                    beside = os.path.normpath(os.path.join(os.path.dirname(path), header)).replace(os.sep, "/")
+                    if os.path.exists(os.path.join(root, beside)):
+                        header = beside
+                    target = folder_of(header)
                 if target is None or target == own:
                     continue
                 if header.endswith("_internal.h"):

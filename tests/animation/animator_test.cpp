@@ -123,7 +123,7 @@ TEST(Animator, WithoutATableTheEffectIsPlainAndTriggersStayPending) {
 // Through the engine: the system steps each active animator with the scaled
 // frame time, and a time scale of 0 (the pause) holds everything.
 TEST(AnimationSystem, StepsActiveAnimatorsWithScaledTimeOnly) {
-  TempAssets assets("system");
+  TempAssets assets;
   assets.Write("lamp", kLamp);
   AnimationWorld world(assets.dir());
   world.Load(R"([{"name": "a", "components": [{"type": "Animator", "controller": "lamp"}]},
@@ -157,7 +157,7 @@ TEST(AnimationSystem, StepsActiveAnimatorsWithScaledTimeOnly) {
 // so the frame that first shows it parses nothing; an animator added later is
 // preloaded on the next frame too.
 TEST(AnimationSystem, ReadsTheTablesOfHiddenAnimatorsWhenTheyJoinTheWorld) {
-  TempAssets assets("preload");
+  TempAssets assets;
   assets.Write("lamp", kLamp);
   assets.Write("fade", kLamp);
   AnimationWorld world(assets.dir());
@@ -186,7 +186,7 @@ TEST(AnimationSystem, ReadsTheTablesOfHiddenAnimatorsWhenTheyJoinTheWorld) {
 }
 
 TEST(AnimationSystem, StepsOnceAFrameHoweverOftenItIsAsked) {
-  TempAssets assets("once");
+  TempAssets assets;
   assets.Write("lamp", kLamp);
   AnimationWorld world(assets.dir());
   world.Load(R"([{"name": "a", "components": [{"type": "Animator", "controller": "lamp"}]}])");
@@ -200,7 +200,7 @@ TEST(AnimationSystem, StepsOnceAFrameHoweverOftenItIsAsked) {
 }
 
 TEST(AnimationSystem, AReactivatedObjectStartsItsTableAfresh) {
-  TempAssets assets("reactivate");
+  TempAssets assets;
   assets.Write("fade", R"({"initial": "show", "states": {"show": {
       "tween": {"property": "alpha", "from": 1, "to": 0, "duration": 1.0}}}})");
   AnimationWorld world(assets.dir());

@@ -10,6 +10,7 @@
 #include "player/livesManager.h"
 #include "player/movimientoPlayer.h"
 #include "tests/match_core/match_world.h"
+#include "tests/support/speed_rows.h"
 
 namespace match_test {
 namespace {
@@ -177,16 +178,16 @@ TEST_F(FallingTest, GravityFollowsTheSpeedAndIgnoresSpeedsOffTheTable) {
   o->SetPosition({0.9f, 40.0f});
   o->SetActive(true);
   auto* body = o->GetComponent<fw::Body>();
-  const struct {
-    float speed;
-    float gravity;
-  } rows[] = {{0.05f, 0.01f}, {1.00f, 0.20f}, {4.00f, 0.80f}, {2.35f, 0.47f}, {0.3f, 0.06f},
-              {0.125f, 0.06f} /* not a ramp speed: unchanged */};
-  for (const auto& r : rows) {
-    culo().velocidad = r.speed;
+  for (const test_support::SpeedRowText& row : test_support::kSpeedRows) {
+    culo().velocidad = test_support::FloatOf(row.enemySpeed);
     Frames(1);
-    EXPECT_EQ(body->gravityScale(), r.gravity) << "speed " << r.speed;
+    EXPECT_EQ(body->gravityScale(), test_support::FloatOf(row.gravityScale)) << "speed " << row.enemySpeed;
   }
+  culo().velocidad = 0.3f;
+  Frames(1);
+  culo().velocidad = 0.125f;  // not a ramp speed: unchanged
+  Frames(1);
+  EXPECT_EQ(body->gravityScale(), 0.06f);
   // Computed speeds miss the ramp's constants, so they leave the gravity as it was.
   float added = 0.0f;
   for (int i = 0; i < 7; ++i) added += 0.05f;

@@ -1,8 +1,8 @@
-// The match core's real scene part and templates, loaded through the scene
-// loader with the physics world, recording audio, an in-memory preference
-// store and a seeded random source; a small player part (the character with
-// one bucket, the lives, the energy and the sounds, no hearts or bars shown)
-// with the real player classes. Frames run at a fixed 0.02 s.
+// The match core's real scene part and templates, loaded into the shared
+// engine world with the physics world and a seeded random source; a small
+// player part (the character with one bucket, the lives, the energy and the
+// sounds, no hearts or bars shown) with the real player classes. Frames run
+// at a fixed 0.02 s.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,10 +17,7 @@
 #include "framework/graphics/register_graphics_components.h"
 #include "framework/physics/box2d_world.h"
 #include "framework/physics/register_physics_components.h"
-#include "framework/runtime/engine.h"
 #include "framework/runtime/random.h"
-#include "framework/scenes/scene_loader.h"
-#include "framework/storage/preference_store.h"
 #include "framework/ui/register_ui_components.h"
 #include "match_core/culoMov.h"
 #include "match_core/piscinaDeObjetos.h"
@@ -30,6 +27,7 @@
 #include "player/movimientoPlayer.h"
 #include "player/register_player.h"
 #include "player/sonidoDesaprobacion.h"
+#include "tests/support/engine_world.h"
 
 namespace match_test {
 
@@ -55,16 +53,15 @@ inline constexpr const char* kPlayerPart = R"(
     {"type": "AudioSource", "clip": "disapproval"},
     {"type": "sonidoDesaprobacion", "darVida": "extra_life"}]})";
 
-class MatchWorld : public ::testing::Test {
+// The match core's services beyond the shared world, built before the engine and kept after it.
+struct MatchServices {
+  fw::Random random{7};
+  fw::Box2DWorld world;
+};
+
+class MatchWorld : public ::testing::Test, public MatchServices, public test_support::EngineWorld {
  protected:
-  MatchWorld()
-      : prefs(fw::PreferenceStore::InMemory(log)),
-        random(7),
-        audio(&log),
-        engine(log),
-        loader(engine, registry, KESTRUMBLE_SOURCE_DIR "/assets") {
-    log.SetEchoToStderr(false);
-    log.AddObserver([this](std::string_view line) { logLines.emplace_back(line); });
+  MatchWorld() {
     fw::RegisterAudioComponents(registry);
     fw::RegisterAnimationComponents(registry);
     fw::RegisterGraphicsComponents(registry);
@@ -72,11 +69,8 @@ class MatchWorld : public ::testing::Test {
     fw::RegisterPhysicsComponents(registry);
     RegisterMatchCore(registry);
     RegisterPlayer(registry);
-    engine.SetSceneBuilder(&loader);
     engine.SetPhysics(&world);
-    engine.SetPrefs(prefs.get());
     engine.SetRandom(&random);
-    engine.SetAudio(&audio);
   }
 
   /// The core part, the player part and any extra objects, as the match scene would have them.
@@ -85,20 +79,8 @@ class MatchWorld : public ::testing::Test {
     text += kPlayerPart;
     if (!extraObjects.empty()) text += "," + extraObjects;
     text += "]}";
-    std::vector<std::unique_ptr<fw::GameObject>> roots;
-    std::string error;
-    ASSERT_TRUE(loader.BuildSceneFromText(text, "juego_test.json", roots, error)) << error;
-    for (auto& r : roots) engine.AddRoot(std::move(r));
+    LoadSceneOrFail(text, "juego_test.json");
   }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(0.02);
-  }
-  /// Runs frames until the scene time reaches `seconds` (the first frame is at 0).
-  void RunUntil(double seconds) {
-    for (int guard = 0; engine.clock().time() + 1e-9 < seconds && guard < 100000; ++guard) engine.Frame(0.02);
-  }
-  double now() const { return engine.clock().time(); }
 
   fw::GameObject& At(std::string_view path) {
     fw::GameObject* o = engine.Find(path);
@@ -115,17 +97,6 @@ class MatchWorld : public ::testing::Test {
       if (e.kind == fw::AudioEvent::Kind::kPlay && e.clip == "drop") ++n;
     return n;
   }
-
-  // Declared first so they outlive the engine, whose teardown still reports.
-  std::vector<std::string> logLines;
-  fw::DebugLog log;
-  std::unique_ptr<fw::PreferenceStore> prefs;
-  fw::Random random;
-  fw::RecordingAudioBackend audio;
-  fw::Box2DWorld world;
-  fw::ComponentRegistry registry;
-  fw::Engine engine;
-  fw::SceneLoader loader;
 };
 
 }  // namespace match_test

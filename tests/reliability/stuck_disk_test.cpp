@@ -5,44 +5,38 @@
 // the test counts frames and writes, so a slow machine passes as well.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <set>
 
 #include "app/game_world.h"
 #include "framework/storage/file_preference_backend.h"
 #include "framework/storage/preference_file.h"
-#include "reliability_temp.h"
+#include "tests/support/gate.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// A disk the test holds shut; what was written last is kept for the test.
+// A disk the test holds shut at a gate; what was written last is kept for the test.
 class StuckDisk {
  public:
   fw::PreferenceDisk Disk() {
     return {[this](const std::filesystem::path&, std::string_view text) -> std::error_code {
-              std::unique_lock lock(mutex_);
-              ++writes_;
-              // A safety net for a failing test, not a bound the test relies on.
-              released_.wait_for(lock, 120s, [&] { return !held_; });
+              {
+                std::lock_guard lock(mutex_);
+                ++writes_;
+              }
+              gate_.Enter();
+              std::lock_guard lock(mutex_);
               text_ = text;
               return {};
             },
             [this](const std::filesystem::path&) -> std::error_code {
               std::lock_guard lock(mutex_);
-              ++syncs_;
               syncedText_ = text_;
               return {};
             }};
   }
-  void Release() {
-    std::lock_guard lock(mutex_);
-    held_ = false;
-    released_.notify_all();
-  }
+  void Release() { gate_.Open(); }
   int writes() {
     std::lock_guard lock(mutex_);
     return writes_;
@@ -53,15 +47,14 @@ class StuckDisk {
   }
 
  private:
+  test_support::Gate gate_;
   std::mutex mutex_;
-  std::condition_variable released_;
-  bool held_ = true;
-  int writes_ = 0, syncs_ = 0;
+  int writes_ = 0;
   std::string text_, syncedText_;
 };
 
 TEST(StuckDisk, TheMatchPlaysOnWhileTheWriterIsHeldAndEveryValueIsSavedOnceItIsLetGo) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   app::Options options;
   options.scene = "Juego";
   options.dataDir = folder / "data";

@@ -5,6 +5,7 @@
 // or the environment, would show), and the three traces must be the same
 // bytes. The replays, the golden traces and the bot's benchmarks rely on it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -44,9 +45,11 @@ class DeterminismTest : public ::testing::Test {
   /// game reads at start is the same.
   std::vector<std::string> Arguments(const fs::path& trace) {
     fs::remove_all(folder_ / "data");
-    return {"--headless", "--scene", "Juego", "--seconds", "90", "--dt", "0.016666666666666666", "--seed", "42",
-            "--bot", "--offline", "--data-dir", (folder_ / "data").string(), "--trace", trace.string(),
-            "--snapshot-every", "5"};
+    // clang-format off
+    return {"--headless", "--scene", "Juego", "--seconds", "90", "--dt", "0.016666666666666666",
+            "--seed", "42", "--bot", "--offline", "--data-dir", (folder_ / "data").string(),
+            "--trace", trace.string(), "--snapshot-every", "5"};
+    // clang-format on
   }
 
   std::string RunHere(const std::string& name) {
@@ -82,7 +85,8 @@ TEST_F(DeterminismTest, OneSeedGivesTheSameTraceTwiceHereAndInAChild) {
   // A trace that records nothing would match itself: make sure the match happened.
   ASSERT_NE(first.find("\"ev\":\"drop\""), std::string::npos);
   int snapshots = 0;
-  for (auto at = first.find("\"ev\":\"snapshot\""); at != std::string::npos; at = first.find("\"ev\":\"snapshot\"", at + 1))
+  for (auto at = first.find("\"ev\":\"snapshot\""); at != std::string::npos;
+       at = first.find("\"ev\":\"snapshot\"", at + 1))
     ++snapshots;
   EXPECT_EQ(snapshots, 18) << "one every five seconds of the ninety";
   EXPECT_TRUE(first == second) << "a second run in the same process differs from the first";

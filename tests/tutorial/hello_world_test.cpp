@@ -91,7 +91,7 @@ TEST(HelloWorld, AFrameCallsTheGameInAFixedOrder) {
   // and creation happens right away.
   std::unique_ptr<fw::GameObject> object = engine.NewObject("Ball");
   object->SetPosition({0.0f, 1.0f, 0.0f});
-  Ball* ball = object->AddComponent<Ball>(journal);
+  object->AddComponent<Ball>(journal);
   engine.AddRoot(std::move(object));
   EXPECT_EQ(journal, Journal({"0 create"}));
   journal.clear();
@@ -100,14 +100,15 @@ TEST(HelloWorld, AFrameCallsTheGameInAFixedOrder) {
   // runs as many steps as have come due: one, then two, then one.
   for (int i = 0; i < 3; ++i) engine.Frame(0.03);
 
+  // clang-format off
   EXPECT_EQ(journal, Journal({
                          "0 events", "0 first tick", "0 physics tick", "0 touches", "0 frame tick", "0 draw",
                          "1 events", "1 physics tick", "1 physics tick", "1 touches", "1 frame tick", "1 draw",
                          "2 events", "2 physics tick", "2 touches", "2 frame tick", "2 routine: goodbye",
                          "2 destroyed", "2 draw",
                      }));
+  // clang-format on
   EXPECT_EQ(engine.Find("Ball"), nullptr) << "destroyed at the end of its frame";
-  (void)ball;  // gone with its object: behaviours are reached by handles, not kept pointers
 }
 
 TEST(HelloWorld, PhysicsStepsAreFixedWhateverTheFrameTime) {

@@ -81,6 +81,10 @@ void gestorGameOver::GameOver() {
   Show(ponerNick, true);
   Show(botonRankingDos, true);
   Show(LeaderBoard, false);
+  // The stored score as it is now: the panel shows this value, and a miss or
+  // catch earlier in this very frame is already in it (the frame tick's copy is not).
+  score = ReadStoredScore();
+  finalScore_ = score;
   if (auto* board = LeaderboardManager::Instance()) board->SendLeaderboard(score);
 }
 
@@ -113,11 +117,12 @@ void gestorGameOver::GuardarNombre() { StartRoutine(_gestionLeaderboard()); }
 // Each step fires its request and moves on; results come back through the
 // leaderboard manager's handlers in whatever order the service answers.
 fw::Routine gestorGameOver::_gestionLeaderboard() {
-  score = ReadStoredScore();
+  // The score of the game over, fixed now: frames pass before it is sent.
+  const int submitted = finalScore_.value_or(ReadStoredScore());
   co_await fw::NextFrame{};
   if (auto* board = LeaderboardManager::Instance()) board->SubmitNameButton();
   co_await fw::NextFrame{};
-  if (auto* board = LeaderboardManager::Instance()) board->SendLeaderboard(score);
+  if (auto* board = LeaderboardManager::Instance()) board->SendLeaderboard(submitted);
   co_await fw::NextFrame{};
   Show(LeaderBoard, true);
   co_await fw::NextFrame{};

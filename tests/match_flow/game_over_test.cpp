@@ -161,15 +161,15 @@ TEST_F(GameOverFlow, TheScoreCopyFollowsTheStoreEveryFrame) {
 
 using Op = fw::FakeLeaderboardClient::Operation;
 
-TEST_F(GameOverFlow, GameOverSubmitsTheScoreOfTheLatestFrame) {
+TEST_F(GameOverFlow, GameOverSubmitsTheStoredScoreOfThatMoment) {
   world.prefs->SetInt("_score", 1250);
   world.Frames(1);
-  world.prefs->SetInt("_score", 9999);  // not yet seen by a frame tick
+  world.prefs->SetInt("_score", 9999);  // changed in the final frame, after the manager's frame tick
   manager->GameOver();
   ASSERT_EQ(world.CallsOf(Op::kUpdateStatistics), 1u);
   const auto& call = world.board().calls().back();
   ASSERT_EQ(call.statistics.size(), 1u);
-  EXPECT_EQ(call.statistics[0].value, 1250);
+  EXPECT_EQ(call.statistics[0].value, 9999);
 }
 
 TEST_F(GameOverFlow, SavingTheNameTwiceRunsTwoIndependentRoutines) {

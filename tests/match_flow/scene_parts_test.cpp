@@ -20,6 +20,8 @@
 #include "match_core/scoreManager.h"
 #include "match_flow/register_ads.h"
 #include "match_flow/gestorGameOver.h"
+#include "player/BarraEnergia.h"
+#include "player/livesManager.h"
 #include "player/register_player.h"
 
 namespace {
@@ -48,6 +50,8 @@ std::string WithStandIns(const std::string& part, bool match) {
   if (match) {
     for (const char* name : {"culo", "Joystick", "Player"}) objects.push_back({{"name", name}});
     objects.push_back({{"name", "scoreManager"}, {"components", json::array({{{"type", "scoreManager"}}})}});
+    objects.push_back({{"name", "livesManager"}, {"components", json::array({{{"type", "livesManager"}}})}});
+    objects.push_back({{"name", "BarraEnergia"}, {"components", json::array({{{"type", "BarraEnergia"}}})}});
   }
   objects.push_back({{"name", "Ads"}, {"components", json::array({{{"type", "AdsManager"}}})}});
   return doc.dump();
@@ -57,6 +61,7 @@ class UiPart : public ::testing::Test {
  protected:
   UiPart() : world(KESTRUMBLE_SOURCE_DIR "/assets") {
     RegisterLocalisation(world.registry);
+    RegisterPlayer(world.registry);
     world.registry.Register<scoreManager>();
     world.registry.Register<FakeAds>();
   }
@@ -89,7 +94,9 @@ TEST_F(UiPart, TheMatchUiPlaysPausesAndEndsThroughItsButtons) {
   world.Frames(1);
   EXPECT_TRUE(shown("Canvas/GameOver"));
   EXPECT_TRUE(shown("Canvas/ponerNick"));
-  EXPECT_FALSE(shown("Canvas/botonRestart")) << "offered only once the player saved or looked at the ranking";
+  EXPECT_TRUE(shown("Canvas/botonRestart")) << "a player who types no name can still spend the credit";
+  EXPECT_FALSE(shown("Canvas/CargarCreditosTx")) << "there is a credit, so no notice";
+  EXPECT_TRUE(world.Component<fw::Button>("Canvas/botonRestart").interactable());
   EXPECT_EQ(text("Canvas/GameOver/Titulo"), "Game over!\n00000000");
 
   world.Component<fw::InputField>("Canvas/ponerNick/Input").SetText("Ana");
@@ -120,6 +127,89 @@ TEST_F(UiPart, TheRankingButtonAlsoOffersTheRestartAndWithoutCreditsTheNotice) {
   EXPECT_TRUE(shown("Canvas/CargarCreditosTx"));
   EXPECT_FALSE(world.Component<fw::Button>("Canvas/botonRestart").interactable());
   EXPECT_GE(world.CallsOf(fw::FakeLeaderboardClient::Operation::kGetLeaderboard), 1u);
+}
+
+TEST_F(UiPart, WithoutCreditsTheGameOverPanelOpensWithTheDisabledRestartAndItsNotice) {
+  world.prefs->SetInt("_creditoInicial", 1);
+  ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true)));
+  world.Frames(1);
+  gestorGameOver::Instance()->GameOver();
+  world.Frames(2);
+  EXPECT_TRUE(shown("Canvas/botonRestart"));
+  EXPECT_FALSE(world.Component<fw::Button>("Canvas/botonRestart").interactable());
+  EXPECT_TRUE(shown("Canvas/CargarCreditosTx"));
+}
+
+// The panel says which resource ran out; hearts win when both did in one frame.
+TEST_F(UiPart, TheGameOverPanelSaysHowTheMatchEnded) {
+  struct Case {
+    int lives, energy;
+    const char* shownText;  // nullptr: neither notice
+  };
+  const Case cases[] = {{0, 3, "Out of hearts"}, {4, 0, "Out of energy"}, {0, 0, "Out of hearts"}, {-1, -2, "Out of hearts"},
+                        {2, 2, nullptr}};
+  ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true)));
+  world.Frames(1);
+  gestorGameOver::Instance()->GameOver();
+  for (const Case& c : cases) {
+    livesManager::Instance()->lives = c.lives;
+    BarraEnergia::Instance()->cantidadBarra = c.energy;
+    world.Frames(2);  // a notice shown in one frame writes its wording on its first tick
+    const bool hearts = shown("Canvas/GameOver/Motivo/SinVidas");
+    const bool energy = shown("Canvas/GameOver/Motivo/SinEnergia");
+    EXPECT_LE(hearts + energy, 1) << c.lives << "/" << c.energy;
+    if (!c.shownText) {
+      EXPECT_FALSE(hearts || energy) << c.lives << "/" << c.energy;
+      continue;
+    }
+    const char* path = hearts ? "Canvas/GameOver/Motivo/SinVidas" : "Canvas/GameOver/Motivo/SinEnergia";
+    EXPECT_EQ(text(path), c.shownText) << c.lives << "/" << c.energy;
+  }
+}
+
+// What the board receives is what the panel shows, whatever the last event
+// of the match did to the score in the frame that ended it.
+TEST(FinalScore, TheSubmittedScoreIsThePanelsWhateverTheLastEventWas) {
+  struct Case {
+    const char* lastEvent;
+    int change;  // what that event does to the score of 500 in the final frame
+  };
+  const Case cases[] = {{"a miss", -25}, {"a catch", +25}, {"a hit", 0}};
+  for (const Case& c : cases) {
+    flowtest::FlowWorld world(KESTRUMBLE_SOURCE_DIR "/assets");
+    RegisterLocalisation(world.registry);
+    RegisterPlayer(world.registry);
+    world.registry.Register<scoreManager>();
+    world.registry.Register<FakeAds>();
+    world.prefs->SetInt("_score", 500);
+    ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true)));
+    world.Frames(2);  // every display, and the manager's copy, has seen 500
+    // The final frame: the event changes the stored score, then the match ends.
+    if (c.change > 0) scoreManager::Instance()->DarPuntos(c.change);
+    if (c.change < 0) scoreManager::Instance()->QuitarPuntos(-c.change);
+    gestorGameOver::Instance()->GameOver();
+    world.Frames(1);
+    const std::string panel = world.Component<fw::TextLabel>("Canvas/GameOver/Titulo").text();
+    const std::string shownScore = panel.substr(panel.find('\n') + 1);
+    std::vector<int> submitted;
+    for (auto& call : world.board().calls())
+      if (call.operation == fw::FakeLeaderboardClient::Operation::kUpdateStatistics)
+        submitted.push_back(call.statistics.at(0).value);
+    ASSERT_EQ(submitted.size(), 1u) << c.lastEvent;
+    EXPECT_EQ(scoreManager::Padded(submitted[0]), shownScore) << c.lastEvent;
+    EXPECT_EQ(submitted[0], 500 + c.change) << c.lastEvent;
+
+    // Saving a name later sends that same score.
+    world.Component<fw::InputField>("Canvas/ponerNick/Input").SetText("Ana");
+    ASSERT_TRUE(world.Component<fw::Button>("Canvas/ponerNick/Guardar").Click());
+    world.Frames(6);
+    submitted.clear();
+    for (auto& call : world.board().calls())
+      if (call.operation == fw::FakeLeaderboardClient::Operation::kUpdateStatistics)
+        submitted.push_back(call.statistics.at(0).value);
+    ASSERT_EQ(submitted.size(), 2u) << c.lastEvent;
+    EXPECT_EQ(submitted[1], 500 + c.change) << c.lastEvent;
+  }
 }
 
 TEST_F(UiPart, LeavingAPausedMatchForTheMenuRunsTimeAgainAndClearsTheScore) {

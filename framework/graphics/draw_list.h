@@ -55,6 +55,11 @@ struct TextDraw {
   HAlign align = HAlign::Center;
   VAlign valign = VAlign::Middle;
   float wrapWidth = 0.0f;           ///< canvas pixels; 0 wraps only at '\n'
+  /// Canvas pixels the text must fit in; a text that does not is drawn at
+  /// the largest size that fits, but never below minPixelSize. 0: unbounded.
+  float boxWidth = 0.0f;
+  float boxHeight = 0.0f;
+  float minPixelSize = 0.0f;
   int layer = 0;
   Space space = Space::Screen;
 };
@@ -75,6 +80,7 @@ struct DrawCommand {
   float cornerRadius = 0.0f;
   float pixelSize = 0.0f;
   float wrapWidth = 0.0f;
+  float boxWidth = 0.0f, boxHeight = 0.0f, minPixelSize = 0.0f;  // text only
   Color color;
   std::uint32_t strBegin = 0, strSize = 0;    // image path or text
   std::uint32_t fontBegin = 0, fontSize = 0;  // text only

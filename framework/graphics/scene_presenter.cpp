@@ -13,6 +13,7 @@
 #include "framework/runtime/engine.h"
 #include "framework/ui/button.h"
 #include "framework/ui/input_field.h"
+#include "framework/ui/label_box.h"
 #include "framework/ui/plain_text.h"
 #include "framework/ui/text_label.h"
 
@@ -123,6 +124,10 @@ void ScenePresenter::DrawLabel(const Label& label, const AnimationEffect& effect
   draw.color = Multiply(ColourOrWhite(label.color(), owner), effect.tint);
   draw.align = AlignOf(label.align());
   draw.wrapWidth = label.wrapWidth();
+  const LabelBox box = BoxOf(label);
+  draw.boxWidth = box.width * effect.scaleY;
+  draw.boxHeight = box.height * effect.scaleY;
+  draw.minPixelSize = label.minPixelSize() * effect.scaleY;
   draw.layer = label.layer();
   if (label.worldSpace()) {
     draw.space = Space::World;

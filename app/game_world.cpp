@@ -8,6 +8,7 @@
 
 #include "app/autopilot.h"
 #include "framework/animation/register_animation_components.h"
+#include "framework/input/camera.h"
 #include "framework/audio/create_audio_backend.h"
 #include "framework/audio/register_audio_components.h"
 #include "framework/device/data_folder.h"
@@ -153,6 +154,7 @@ GameWorld::GameWorld(const Options& options, bool headless)
   engine_.AddSystem(&inputSystem_);
   engine_.AddSystem(&presenter_);  // steps the animations, then draws
   presenter_.SetAnimations(&animations_);
+  presenter_.SetWorldView([] { return fw::Camera::MainView(); });
   presenter_.AddOverlay([this](fw::DrawList& list) { adOverlay_->Draw(list); });
   // The video covers the scene, so its skip and close buttons get the fingers and the script's clicks first.
   inputSystem_.SetOverlay([this](std::string_view path) { return adOverlay_->PressButton(path); },

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/graphics/color.h"
+#include "framework/graphics/viewport.h"
 
 namespace fw {
 
@@ -89,6 +90,9 @@ struct DrawCommand {
 class DrawList {
  public:
   void Clear();
+  /// What of the world the frame shows; world-space commands are placed through it.
+  void SetWorldView(WorldView view) { view_ = view; }
+  const WorldView& worldView() const { return view_; }
   void Add(const SpriteDraw& sprite);
   void Add(const RectDraw& rect);
   void Add(const TextDraw& text);
@@ -105,6 +109,7 @@ class DrawList {
   void DrawOrder(std::vector<std::uint32_t>& order) const;
 
  private:
+  WorldView view_;
   std::uint32_t Store(std::string_view s);
   std::string_view view(std::uint32_t begin, std::uint32_t size) const {
     return std::string_view(strings_).substr(begin, size);

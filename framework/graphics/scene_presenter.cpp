@@ -56,6 +56,7 @@ void ScenePresenter::Present(Engine& engine) {
 void ScenePresenter::Build(Engine& engine) {
   engine_ = &engine;
   list_.Clear();
+  list_.SetWorldView(worldView_ ? worldView_() : WorldView{});
   for (const auto& root : engine.roots()) Walk(*root);
   for (const auto& overlay : overlays_) overlay(list_);
   engine_ = nullptr;

@@ -307,6 +307,7 @@ void SdlRenderer::Render(const DrawList& list) {
   m.OutputSize(w, h);
   if (w <= 0 || h <= 0 || !m.EnsureTarget(w, h)) return;  // minimised: nothing to show
   m.viewport.SetWindowSize(w, h);
+  m.viewport.SetWorldView(list.worldView());
 
   if (m.target) SDL_SetRenderTarget(m.renderer, m.target);
   SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);

@@ -56,6 +56,7 @@ class InputState {
   /// Drops everything held (focus lost: keys released while away never arrive).
   void ReleaseAll();
   void SetWindowSize(int width, int height) { viewport_.SetWindowSize(width, height); }
+  void SetWorldView(WorldView view) { viewport_.SetWorldView(view); }
 
   // --- Reading.
   const std::vector<Pointer>& pointers() const { return pointers_; }

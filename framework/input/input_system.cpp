@@ -49,6 +49,8 @@ void InputSystem::PollEvents(Engine& engine) {
   // Every frame: member scratch vectors keep their capacity, so this allocates nothing.
   CollectLive(engine, liveJoysticks_);
   for (Joystick* j : liveJoysticks_) j->SetFollowAxes(axes);
+  // Picks on the field map through what the main camera shows.
+  state_.SetWorldView(Camera::MainView());
   const Viewport& vp = state_.viewport();
   CollectLive(engine, liveCameras_);
   for (Camera* c : liveCameras_) c->SetWindowSize(vp.windowWidth(), vp.windowHeight());

@@ -65,7 +65,6 @@ TEST_P(HudLayout, TheOwlNeverCoversTheHud) {
   const char* const labels[] = {"Canvas/Score", "Canvas/Nivel", "Canvas/botonCreditos", "HUDPlayer/Reloj"};
   const char* const sprites[] = {"HUDPlayer/c1_lleno", "HUDPlayer/c2_lleno", "HUDPlayer/c3_lleno",
                                  "HUDPlayer/BarraVerde", "HUDPlayer/BarraAmarilla", "HUDPlayer/Reloj/Icono"};
-  constexpr float kPerWorld = fw::Viewport::kCanvasWidth / (2.0f * fw::Viewport::kFieldHalfWidth);
   int framesWithOwl = 0;
   // Eight minutes of play at most: the ramp is complete, the owl at full speed.
   for (int frame = 0; frame < 24000; ++frame) {
@@ -93,13 +92,16 @@ TEST_P(HudLayout, TheOwlNeverCoversTheHud) {
       hud.push_back(Centred("Canvas/Pausa", pause->position(), b->width(), b->height()));
     }
     const fw::DrawList& list = world.presenter().list();
+    fw::Viewport view;  // the frame's own view of the world
+    view.SetWorldView(list.worldView());
     for (const fw::DrawCommand& c : list.commands()) {
       if (c.kind != fw::DrawKind::Sprite || c.space != fw::Space::World) continue;
       const std::string image(list.image(c));
       if (image.rfind("enemy", 0) != 0) continue;
       ++framesWithOwl;
-      const fw::Point2 at = fw::Viewport().WorldToCanvas({c.x, c.y});
-      const Rect owl = Centred("owl", {at.x, at.y, 0.0f}, std::fabs(c.width) * kPerWorld, std::fabs(c.height) * kPerWorld);
+      const fw::Point2 at = view.WorldToCanvas({c.x, c.y});
+      const float unit = view.CanvasPerWorldUnit();
+      const Rect owl = Centred("owl", {at.x, at.y, 0.0f}, std::fabs(c.width) * unit, std::fabs(c.height) * unit);
       for (const Rect& r : hud)
         ASSERT_FALSE(owl.Overlaps(r)) << "frame " << frame << ": " << Describe(owl) << " covers " << Describe(r);
     }
@@ -107,6 +109,46 @@ TEST_P(HudLayout, TheOwlNeverCoversTheHud) {
   }
   world.WaitForServices();
   EXPECT_GT(framesWithOwl, 1000) << "the owl was never drawn: the test looked at nothing";
+  std::filesystem::remove_all(data);
+}
+
+// The camera shows the character and both side buckets whole at either side
+// limit, with the ground at the bottom edge.
+TEST(FieldEdges, TheCameraShowsThePlayableAreaAndTheBuckets) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("kestrumble-edges-" + std::to_string(::getpid()));
+  Options options;
+  options.headless = true;
+  options.scene = "Juego";
+  options.offline = true;
+  options.dataDir = data;
+  options.assetsDir = KESTRUMBLE_SOURCE_DIR "/assets";
+  GameWorld world(options, true);
+  std::string error;
+  ASSERT_TRUE(world.Start(error)) << error;
+  world.Frame(0.02);
+  fw::Viewport view;
+  view.SetWorldView(world.presenter().list().worldView());
+  constexpr float kSideLimit = 0.94f;  // where the character is held
+  fw::GameObject* player = world.engine().Find("Player");
+  ASSERT_NE(player, nullptr);
+  const float playerX = player->position().x;
+  for (const char* part : {"Player", "Player/Esp_A", "Player/Esp_B", "Player/Esp_C"}) {
+    fw::GameObject* o = world.engine().Find(part);
+    ASSERT_NE(o, nullptr) << part;
+    const fw::Sprite* s = o->GetComponent<fw::Sprite>();
+    ASSERT_NE(s, nullptr) << part;
+    const float offset = std::fabs(o->position().x - playerX);
+    for (float side : {-1.0f, 1.0f}) {
+      const float outer = side * (kSideLimit + offset + s->width() / 2);
+      const float x = view.WorldToCanvas({outer, 0.0f}).x;
+      EXPECT_GE(x, 0.0f) << part << " at the left limit";
+      EXPECT_LE(x, fw::Viewport::kCanvasWidth) << part << " at the right limit";
+    }
+  }
+  EXPECT_NEAR(view.WorldToCanvas({0.0f, -fw::Viewport::kFieldHalfHeight}).y, fw::Viewport::kCanvasHeight, 0.5f)
+      << "the ground lies on the bottom edge";
+  world.WaitForServices();
   std::filesystem::remove_all(data);
 }
 

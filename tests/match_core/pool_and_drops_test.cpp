@@ -114,7 +114,7 @@ TEST_F(PoolTest, FirstMinuteDropsAtTheirTimesWhereTheEnemyIs) {
     high = std::max(high, y);
   }
   ASSERT_LT(low, high);
-  EXPECT_NE(At("culo").position(), (fw::Vec3{0.0f, 0.36f, 0.0f}));
+  EXPECT_NE(At("culo").position(), (fw::Vec3{0.0f, 0.46f, 0.0f}));
   EXPECT_GE(At("culo").position().y, low - 1e-6f);
   EXPECT_LE(At("culo").position().y, high + 1e-6f);
 }

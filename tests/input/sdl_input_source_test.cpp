@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/graphics/sdl_renderer.h"
 #include "framework/input/input_state.h"
 #include "framework/runtime/debug_log.h"
@@ -48,7 +50,8 @@ TEST_F(SdlInputSourceTest, KeysMapToTheirNamesAndMove) {
   Poll();
   EXPECT_TRUE(state.KeyHeld("Left"));
   EXPECT_TRUE(state.KeyHeld("W"));
-  EXPECT_EQ(state.movementAxes(), (fw::Axis2{-1.0f, 1.0f}));
+  EXPECT_FLOAT_EQ(state.movementAxes().x, -std::sqrt(0.5f));
+  EXPECT_FLOAT_EQ(state.movementAxes().y, std::sqrt(0.5f));
   Key(SDL_KEYUP, SDLK_LEFT);
   Key(SDL_KEYDOWN, SDLK_KP_ENTER);
   Poll();

@@ -11,6 +11,9 @@
 #include "flow_world.h"
 #include "framework/input/register_input_components.h"
 #include "framework/physics/register_physics_components.h"
+#include "framework/graphics/sprite.h"
+#include "framework/graphics/viewport.h"
+#include "framework/services/house_ads_overlay.h"
 #include "framework/ui/button.h"
 #include "framework/ui/input_field.h"
 #include "framework/ui/plain_text.h"
@@ -209,6 +212,36 @@ TEST(FinalScore, TheSubmittedScoreIsThePanelsWhateverTheLastEventWas) {
         submitted.push_back(call.statistics.at(0).value);
     ASSERT_EQ(submitted.size(), 2u) << c.lastEvent;
     EXPECT_EQ(submitted[1], 500 + c.change) << c.lastEvent;
+  }
+}
+
+// Ten rows, the most the board sends, all on the canvas and clear of the
+// banner the match shows at the bottom centre.
+TEST_F(UiPart, AFullTopTenLiesInsideTheCanvasAboveTheBanner) {
+  ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true)));
+  world.Frames(1);
+  gestorGameOver::Instance()->GameOver();
+  Click("Canvas/botonRanking");
+  world.Frames(1);
+  fw::LeaderboardResult full;
+  for (int i = 0; i < 10; ++i)
+    full.entries.push_back({i, "Player " + std::to_string(i), "id" + std::to_string(i), 10000 - 100 * i});
+  ASSERT_TRUE(world.board().CompleteLeaderboard(full));
+  world.Frames(2);
+  const fw::CanvasRect banner = fw::HouseAdsOverlay::BannerRect(fw::BannerPosition::BottomCenter);
+  const float bannerTop = banner.y - banner.height / 2;
+  std::vector<fw::Sprite*> rows;
+  for (auto& row : world.Get("Canvas/LeaderBoard/Filas").children())
+    if (!row->destroyRequested())
+      if (auto* sprite = row->GetComponent<fw::Sprite>()) rows.push_back(sprite);
+  ASSERT_EQ(rows.size(), 10u);
+  for (const fw::Sprite* row : rows) {
+    const fw::Vec3 p = row->gameObject().position();
+    SCOPED_TRACE(testing::Message() << "row at y " << p.y);
+    EXPECT_GE(p.x - row->width() / 2, 0.0f);
+    EXPECT_LE(p.x + row->width() / 2, fw::Viewport::kCanvasWidth);
+    EXPECT_GE(p.y - row->height() / 2, 0.0f);
+    EXPECT_LE(p.y + row->height() / 2, bannerTop) << "under the banner";
   }
 }
 

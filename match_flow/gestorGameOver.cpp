@@ -107,8 +107,10 @@ void gestorGameOver::UnPause() {
   if (clock.timeScale() == 0.0f) clock.SetTimeScale(1.0f);
 }
 
-// Shows the notice only; a reachable network never hides it again.
+// Shows the notice only; a reachable network never hides it again. What
+// must be reachable is the board in use: one in the game needs no network.
 void gestorGameOver::ComprobacionInternet() {
+  if (!engine().leaderboard().NeedsNetwork()) return;
   if (!engine().device().InternetReachable()) Show(TxNecesitasInternet, true);
 }
 

@@ -150,6 +150,13 @@ TEST_F(GameOverFlow, TheInternetNoticeShowsOfflineAndIsNeverHiddenByTheCheck) {
   EXPECT_TRUE(shown("Canvas/TxNecesitasInternet"));
 }
 
+TEST_F(GameOverFlow, ABoardInTheGameNeedsNoInternetNotice) {
+  world.board().SetNeedsNetwork(false);
+  world.device.SetOffline(true);
+  manager->ComprobacionInternet();
+  EXPECT_FALSE(shown("Canvas/TxNecesitasInternet")) << "the table works offline";
+}
+
 TEST_F(GameOverFlow, TheScoreCopyFollowsTheStoreEveryFrame) {
   world.prefs->SetInt("_score", 1250);
   world.Frames(1);

@@ -153,6 +153,7 @@ GameWorld::GameWorld(const Options& options, bool headless)
   // Frame order: input first, then (after the ticks) animation, drawing, the ad overlay on top.
   engine_.AddSystem(&inputSystem_);
   engine_.AddSystem(&presenter_);  // steps the animations, then draws
+  engine_.AddSystem(&silencer_);
   presenter_.SetAnimations(&animations_);
   presenter_.SetWorldView([] { return fw::Camera::MainView(); });
   presenter_.AddOverlay([this](fw::DrawList& list) { adOverlay_->Draw(list); });

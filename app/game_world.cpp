@@ -7,23 +7,24 @@
 #include <thread>
 
 #include "app/autopilot.h"
+#include "app/leaderboard_client_factory.h"
 #include "framework/animation/register_animation_components.h"
 #include "framework/input/camera.h"
-#include "framework/audio/create_audio_backend.h"
 #include "framework/audio/register_audio_components.h"
 #include "framework/device/data_folder.h"
 #include "framework/device/system_language.h"
-#include "framework/graphics/font_library.h"
 #include "framework/graphics/register_graphics_components.h"
 #include "framework/input/register_input_components.h"
 #include "framework/physics/register_physics_components.h"
+#include "framework/platform/openal/create_audio_backend.h"
+#include "framework/platform/sdl/font_library.h"
 #include "framework/services/house_ads_config.h"
-#include "framework/services/house_ads_texts.h"
-#include "framework/services/leaderboard_client_factory.h"
+#include "framework/services/leaderboard_async_client.h"
 #include "framework/ui/register_ui_components.h"
 #include "localisation/language_table.h"
 #include "localisation/register_localisation.h"
 #include "match_core/register_match_core.h"
+#include "match_flow/house_ads_texts.h"
 #include "match_flow/register_ads.h"
 #include "match_flow/register_match_flow.h"
 #include "player/register_player.h"
@@ -78,7 +79,8 @@ std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& 
   return "assets";
 }
 
-GameWorld::GameWorld(const Options& options, bool headless)
+GameWorld::GameWorld(const Options& options, bool headless,
+                     std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport)
     : options_(options),
       headless_(headless),
       assetsDir_(FindAssetsDir(options.assetsDir)),
@@ -108,7 +110,9 @@ GameWorld::GameWorld(const Options& options, bool headless)
   if (endpoint == "embedded") {
     endpoint = saving ? "embedded:" + (dataDir_ / "leaderboard.sqlite3").string() : "embedded::memory:";
   }
-  leaderboard_ = fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
+  leaderboard_ = leaderboardTransport
+                     ? std::make_unique<fw::AsyncLeaderboardClient>(std::move(leaderboardTransport), engine_.mainThread())
+                     : fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
 
   fw::RegisterAudioComponents(registry_);
   fw::RegisterAnimationComponents(registry_);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/graphics/color.h"
 #include "framework/graphics/viewport.h"
+#include "framework/runtime/color.h"
 
 namespace fw {
 

@@ -1,13 +1,13 @@
 // The desktop source turns SDL's events into InputState and the window's
 // callbacks; events are pushed into SDL's queue as the system would.
-#include "framework/input/sdl_input_source.h"
+#include "framework/platform/sdl/sdl_input_source.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "framework/graphics/sdl_renderer.h"
+#include "framework/platform/sdl/sdl_renderer.h"
 #include "framework/input/input_state.h"
 #include "framework/runtime/debug_log.h"
 #include "framework/runtime/engine.h"

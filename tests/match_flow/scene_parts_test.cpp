@@ -13,7 +13,7 @@
 #include "framework/physics/register_physics_components.h"
 #include "framework/graphics/sprite.h"
 #include "framework/graphics/viewport.h"
-#include "framework/services/house_ads_overlay.h"
+#include "match_flow/house_ads_overlay.h"
 #include "framework/ui/button.h"
 #include "framework/ui/input_field.h"
 #include "framework/ui/plain_text.h"
@@ -26,6 +26,7 @@
 #include "player/BarraEnergia.h"
 #include "player/livesManager.h"
 #include "player/register_player.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -42,10 +43,7 @@ class FakeAds : public fw::Behaviour {
   int shows = 0;
 };
 
-json ReadAsset(const std::string& relative) {
-  std::ifstream in(std::string(KESTRUMBLE_SOURCE_DIR "/assets/") + relative);
-  return json::parse(in);
-}
+using test_support::ReadAsset;
 
 std::string WithStandIns(const std::string& part, bool match) {
   json doc = ReadAsset("scenes/" + part);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../match_flow/flow_world.h"
-#include "framework/graphics/sdl_renderer.h"
+#include "framework/platform/sdl/sdl_renderer.h"
 #include "framework/input/register_input_components.h"
 #include "framework/physics/register_physics_components.h"
 #include "framework/ui/label_box.h"

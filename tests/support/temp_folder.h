@@ -1,17 +1,20 @@
-// A fresh folder under the system's temporary directory, removed with everything in it.
+// A fresh folder of its own under the system's temporary folder, removed with
+// everything in it (even after a test took its permissions away).
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
-namespace storage_test {
+namespace test_support {
 
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrumble-storage-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrumble-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder from " + pattern);
+    path_ = pattern;
   }
   ~TempFolder() {
     std::error_code ec;
@@ -28,4 +31,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace storage_test
+}  // namespace test_support

@@ -1,7 +1,7 @@
-#include "framework/audio/create_audio_backend.h"
+#include "framework/platform/openal/create_audio_backend.h"
 
-#include "framework/audio/openal_audio_backend.h"
 #include "framework/audio/recording_audio_backend.h"
+#include "framework/platform/openal/openal_audio_backend.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "framework/graphics/font_library.h"
+#include "framework/platform/sdl/font_library.h"
 
 #include <SDL_ttf.h>           // TTF_OpenFontIndex, TTF_GlyphIsProvided32
 #include <fontconfig/fontconfig.h>  // finding faces by family and language

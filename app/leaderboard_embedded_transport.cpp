@@ -1,4 +1,4 @@
-#include "framework/services/leaderboard_embedded_transport.h"
+#include "app/leaderboard_embedded_transport.h"
 
 #include "server/crypto.h"
 #include "server/secret_file.h"

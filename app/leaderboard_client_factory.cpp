@@ -1,9 +1,9 @@
-#include "framework/services/leaderboard_client_factory.h"
+#include "app/leaderboard_client_factory.h"
 
 #include <stdexcept>
 
+#include "app/leaderboard_embedded_transport.h"
 #include "framework/services/leaderboard_async_client.h"
-#include "framework/services/leaderboard_embedded_transport.h"
 #include "framework/services/leaderboard_http_transport.h"
 
 namespace fw {

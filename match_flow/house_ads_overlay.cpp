@@ -1,4 +1,4 @@
-#include "framework/services/house_ads_overlay.h"
+#include "match_flow/house_ads_overlay.h"
 
 #include <algorithm>
 #include <cmath>

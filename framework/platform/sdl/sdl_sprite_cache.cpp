@@ -1,4 +1,4 @@
-#include "framework/graphics/sdl_sprite_cache.h"
+#include "framework/platform/sdl/sdl_sprite_cache.h"
 
 #include <SDL_image.h>  // IMG_LoadSizedSVG_RW, IMG_Load
 

@@ -1,4 +1,4 @@
-#include "framework/services/house_ads_texts.h"
+#include "match_flow/house_ads_texts.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "framework/input/sdl_input_source.h"
+#include "framework/platform/sdl/sdl_input_source.h"
 
 #include <SDL.h>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/font_library.h"
 #include "framework/graphics/renderer.h"
+#include "framework/platform/sdl/font_library.h"
 
 namespace fw {
 

@@ -12,7 +12,7 @@
 
 #include "framework/runtime/engine_system.h"
 #include "framework/services/ad_service.h"
-#include "framework/services/house_ads_texts.h"
+#include "match_flow/house_ads_texts.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "framework/audio/openal_audio_backend.h"
+#include "framework/platform/openal/openal_audio_backend.h"
 
 #include <AL/al.h>   // sources, buffers
 #include <AL/alc.h>  // device and context

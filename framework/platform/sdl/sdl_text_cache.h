@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "framework/graphics/draw_list.h"
-#include "framework/graphics/font_library.h"
 #include "framework/graphics/renderer.h"
+#include "framework/platform/sdl/font_library.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "framework/graphics/sdl_renderer.h"
+#include "framework/platform/sdl/sdl_renderer.h"
 
 #include <SDL.h>        // window, renderer, geometry
 #include <SDL_image.h>  // IMG_SavePNG, the window icon's SVG
@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "framework/graphics/sdl_sprite_cache.h"
-#include "framework/graphics/sdl_text_cache.h"
+#include "framework/platform/sdl/sdl_sprite_cache.h"
+#include "framework/platform/sdl/sdl_text_cache.h"
 #include "framework/runtime/debug_log.h"
 
 namespace fw {

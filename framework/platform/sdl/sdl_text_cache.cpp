@@ -1,4 +1,4 @@
-#include "framework/graphics/sdl_text_cache.h"
+#include "framework/platform/sdl/sdl_text_cache.h"
 
 #include <SDL_ttf.h>  // shaping (HarfBuzz inside) and rasterising
 

@@ -1,5 +1,6 @@
 #include "framework/graphics/scene_presenter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/animation/animation_effect.h"
@@ -138,6 +139,22 @@ void ScenePresenter::DrawLabel(const Label& label, const AnimationEffect& effect
     draw.space = Space::Screen;
     draw.x = at.x + effect.offsetX * kCanvasPerWorld;
     draw.y = at.y - effect.offsetY * kCanvasPerWorld;
+  }
+  if (!label.outline().empty()) {
+    // Eight copies a little out in the outline colour, under the text.
+    TextDraw ring = draw;
+    ring.color = Multiply(ColourOrWhite(label.outline(), owner), effect.tint);
+    ring.color.a = draw.color.a;
+    const float px = std::max(1.0f, draw.pixelSize / 14.0f);  // canvas pixels
+    const float step = label.worldSpace() ? px / kCanvasPerWorld : px;
+    const float ySign = label.worldSpace() ? 1.0f : -1.0f;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        if (dx == 0 && dy == 0) continue;
+        ring.x = draw.x + static_cast<float>(dx) * step;
+        ring.y = draw.y + ySign * static_cast<float>(dy) * step;
+        list_.Add(ring);
+      }
   }
   list_.Add(draw);
 }

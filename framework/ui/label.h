@@ -22,6 +22,7 @@ class Label : public Component {
     f.Field("wrapWidth", wrapWidth_);
     f.Field("box", box_);
     f.Field("minSize", minPixelSize_);
+    f.Field("outline", outline_);
     f.Field("layer", layer_);
     f.Field("worldSpace", worldSpace_);
   }
@@ -43,6 +44,9 @@ class Label : public Component {
   /// It lies around the position as `align` places the text, centred
   /// vertically. A text that does not fit is drawn smaller, down to
   /// minPixelSize(); below that it would overflow (the wordings check fails).
+  /// A colour ("#rrggbb") drawn around the glyphs so the text reads on any
+  /// background; empty: none.
+  const std::string& outline() const { return outline_; }
   float boxWidth() const { return box_.x; }
   float boxHeight() const { return box_.y; }
   /// The smallest size the fitting may shrink to; 0 takes 70% of size().
@@ -63,6 +67,7 @@ class Label : public Component {
   float wrapWidth_ = 0.0f;
   Vec3 box_;
   float minPixelSize_ = 0.0f;
+  std::string outline_;
   int layer_ = 100;
   bool worldSpace_ = false;
   unsigned version_ = 0;

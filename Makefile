@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 GAME = build/release/app/kestrumble
 SERVER = build/release/app/kestrumble-server
 
-.PHONY: deps build play test test-asan bench server clean
+.PHONY: deps build play test test-asan bench server package clean
 
 deps:
 	@bash tools/deps.sh
@@ -30,6 +30,14 @@ bench: build
 
 server: build
 	$(SERVER) --listen 127.0.0.1:8080
+
+# The two Debian packages (and their -dbgsym packages) in build/release/packages/.
+package: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target kestrumble_installables
+	rm -rf build/release/packages
+	cd build/release && cpack -G DEB -B packages >/dev/null
+	@ls build/release/packages/*.deb
 
 clean:
 	rm -rf build

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "app/assets_dir.h"
 #include "app/autopilot.h"
 #include "app/leaderboard_client_factory.h"
 #include "framework/animation/register_animation_components.h"
@@ -64,20 +65,6 @@ std::filesystem::path DataFolderOrNone(const Options& o, std::string& error) {
 }
 
 }  // namespace
-
-std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& given) {
-  if (given) return *given;
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    // build/<preset>/app/kestrumble -> <source>/assets
-    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-      if (std::filesystem::exists(dir / "assets" / "scenes", ec)) return dir / "assets";
-    }
-  }
-  if (std::string built = KESTRUMBLE_ASSETS_DIR; !built.empty()) return built;
-  return "assets";
-}
 
 GameWorld::GameWorld(const Options& options, bool headless,
                      std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport)

@@ -114,8 +114,4 @@ class GameWorld {
   bool windowSuspended_ = false;
 };
 
-/// The folder holding scenes/, templates/, sprites/: --assets, else next to the
-/// executable's build tree, else the installed share folder.
-std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& given);
-
 }  // namespace app

@@ -13,6 +13,8 @@ packages=(
   clang-14 libclang-rt-14-dev clang-tidy-14
   xvfb xauth
   postgresql redis-server wrk curl
+  # packaging: icons, man pages, the .deb tools and the validators
+  librsvg2-bin help2man dpkg-dev file desktop-file-utils appstream lintian systemd
 )
 # Optional extras: a browser for the leaderboard page check.
 optional=(chromium)

@@ -10,6 +10,7 @@
 #include "app/autopilot.h"
 #include "app/leaderboard_client_factory.h"
 #include "framework/animation/register_animation_components.h"
+#include "framework/input/camera.h"
 #include "framework/audio/register_audio_components.h"
 #include "framework/device/data_folder.h"
 #include "framework/device/system_language.h"
@@ -147,7 +148,9 @@ GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk d
   // Frame order: input first, then (after the ticks) animation, drawing, the ad overlay on top.
   engine_.AddSystem(&inputSystem_);
   engine_.AddSystem(&presenter_);  // steps the animations, then draws
+  engine_.AddSystem(&silencer_);
   presenter_.SetAnimations(&animations_);
+  presenter_.SetWorldView([] { return fw::Camera::MainView(); });
   presenter_.AddOverlay([this](fw::DrawList& list) { adOverlay_->Draw(list); });
   // The video covers the scene, so its skip and close buttons get the fingers and the script's clicks first.
   inputSystem_.SetOverlay([this](std::string_view path) { return adOverlay_->PressButton(path); },

@@ -14,6 +14,7 @@
 #include "framework/animation/animation_library.h"
 #include "framework/animation/animation_system.h"
 #include "framework/audio/audio_backend.h"
+#include "framework/audio/stopped_time_silencer.h"
 #include "framework/device/device_info.h"
 #include "framework/graphics/draw_list.h"
 #include "framework/graphics/renderer.h"
@@ -103,6 +104,7 @@ class GameWorld {
   fw::AnimationLibrary animationLibrary_;
   fw::AnimationSystem animations_;
   fw::ScenePresenter presenter_;
+  fw::StoppedTimeSilencer silencer_;
   // The engine comes after every service its behaviours may still call while it tears down.
   std::unique_ptr<fw::Engine> enginePtr_;
   fw::Engine& engine_;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/graphics/draw_list.h"
+#include "framework/graphics/viewport.h"
 #include "framework/runtime/component_cast.h"
 #include "framework/runtime/engine_system.h"
 
@@ -48,6 +49,8 @@ class ScenePresenter final : public EngineSystem {
 
   void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
   void SetAnimations(AnimationSystem* animations) { animations_ = animations; }
+  /// Where the frame learns what of the world to show (the main camera); unset: the default view.
+  void SetWorldView(std::function<WorldView()> view) { worldView_ = std::move(view); }
   /// Replaces the built-in estimate (0.56 em a character, 1 em for Chinese,
   /// Japanese and Korean) with a real measure.
   void SetTextWidth(TextWidth measure) { measure_ = std::move(measure); }
@@ -95,6 +98,7 @@ class ScenePresenter final : public EngineSystem {
 
   Renderer* renderer_ = nullptr;
   AnimationSystem* animations_ = nullptr;
+  std::function<WorldView()> worldView_;
   TextWidth measure_;
   std::vector<std::function<bool(const Component&, DrawList&)>> drawers_;
   std::vector<std::function<void(DrawList&)>> overlays_;

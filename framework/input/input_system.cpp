@@ -46,6 +46,8 @@ void InputSystem::PollEvents(Engine& engine) {
   const Axis2 axes = state_.movementAxes();
   for (Joystick* j : engine.Components<Joystick>())
     if (IsLive(*j)) j->SetFollowAxes(axes);
+  // Picks on the field map through what the main camera shows.
+  state_.SetWorldView(Camera::MainView());
   const Viewport& vp = state_.viewport();
   for (Camera* c : engine.Components<Camera>())
     if (IsLive(*c)) c->SetWindowSize(vp.windowWidth(), vp.windowHeight());

@@ -14,6 +14,7 @@
 #include "app/sim_digest.h"
 #include "framework/replay/replay.h"
 #include "framework/animation/register_animation_components.h"
+#include "framework/input/camera.h"
 #include "framework/audio/register_audio_components.h"
 #include "framework/device/data_folder.h"
 #include "framework/device/system_language.h"
@@ -82,6 +83,10 @@ constexpr const char* kReplayedPrefs[] = {"_score", "_credits", "_creditoInicial
 
 GameWorld::GameWorld(const Options& options, bool headless,
                      std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport, const fw::Replay* playback)
+    : GameWorld(options, headless, fw::PreferenceDisk::Real(), std::move(leaderboardTransport), playback) {}
+
+GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk disk,
+                     std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport, const fw::Replay* playback)
     : options_(options),
       headless_(headless),
       assetsDir_(FindAssetsDir(options.assetsDir)),
@@ -97,7 +102,7 @@ GameWorld::GameWorld(const Options& options, bool headless,
   const bool saving = !dataDir_.empty();
   if (saving) {
     log_.OpenFile(dataDir_ / "debug.log");
-    prefs_ = std::make_unique<fw::PreferenceStore>(dataDir_ / "prefs.json", log_);
+    prefs_ = std::make_unique<fw::PreferenceStore>(dataDir_ / "prefs.json", log_, std::move(disk));
   } else if (playback) {
     prefs_ = fw::PreferenceStore::InMemory(log_);
     for (const auto& [key, value] : playback->header.prefs) prefs_->SetInt(key, value);
@@ -178,7 +183,9 @@ GameWorld::GameWorld(const Options& options, bool headless,
   // Frame order: input first, then (after the ticks) animation, drawing, the ad overlay on top.
   engine_.AddSystem(&inputSystem_);
   engine_.AddSystem(&presenter_);  // steps the animations, then draws
+  engine_.AddSystem(&silencer_);
   presenter_.SetAnimations(&animations_);
+  presenter_.SetWorldView([] { return fw::Camera::MainView(); });
   presenter_.AddOverlay([this](fw::DrawList& list) { adOverlay_->Draw(list); });
   // The video covers the scene, so its skip and close buttons get the fingers and the script's clicks first.
   inputSystem_.SetOverlay([this](std::string_view path) { return adOverlay_->PressButton(path); },
@@ -274,11 +281,8 @@ void GameWorld::Frame(double realSeconds) {
   engine_.SetSuspended(adOverlay_->covering() || windowSuspended_);
   engine_.Frame(realSeconds);
   audio_->Update(realSeconds);
-  // A change is on disk at most one frame after it was made, so a crash loses
-  // no more than the last frame's credits or score. The writer is nearly
-  // always done by now; only a disk slower than a frame makes this wait.
-  prefs_->WaitSaved(savedMark_);
-  savedMark_ = prefs_->changeCount();
+  // Nothing here waits for the preference store: its writer thread puts each
+  // change on disk within moments, off the frame (see file_preference_backend.h).
 }
 
 }  // namespace app

@@ -83,6 +83,7 @@ int RunWindow(const Options& options) {
     world.SetWindowSuspended(!focused || minimised);
   };
   callbacks.closeRequested = [&] { closing = true; };
+  callbacks.fullscreenToggled = [&] { renderer->ToggleFullscreen(); };
   events.SetWindowCallbacks(std::move(callbacks));
   world.AddInputSource(&events);
   {
@@ -103,17 +104,17 @@ int RunWindow(const Options& options) {
   auto loopStart = Clock::now();
   while (!closing && !world.engine().quitRequested()) {
     const auto now = Clock::now();
-    const double dt = std::chrono::duration<double>(now - last).count();
-    last = now;
+    // Whole microseconds: the replay stores each frame time exactly, and these
+    // take two bytes where a full double takes eight. The remainder carries over.
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now - last);
+    const double dt = static_cast<double>(micros.count()) / 1e6;
+    last += micros;
     world.Frame(dt);
     played += world.engine().clock().scaledDeltaPrecise();
     if (++frames == 1) {
       firstFrameNs = MonotonicNs();
       loopStart = Clock::now();
     }
-    const fw::InputState& in = world.input();
-    if (in.KeyPressed("F11") || (in.KeyPressed("Return") && (in.KeyHeld("LAlt") || in.KeyHeld("RAlt"))))
-      renderer->ToggleFullscreen();
     if (options.frames && frames >= *options.frames) break;
     if (limit > 0.0 && played >= limit) break;
     // vsync paces the frames; a backgrounded window should not spin a core.

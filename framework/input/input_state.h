@@ -61,6 +61,7 @@ class InputState {
   /// Told of every change above that alters the state (the replay recorder); null for none.
   void SetTap(InputTap* tap) { tap_ = tap; }
   InputTap* tap() const { return tap_; }
+  void SetWorldView(WorldView view) { viewport_.SetWorldView(view); }
 
   // --- Reading.
   const std::vector<Pointer>& pointers() const { return pointers_; }
@@ -71,7 +72,8 @@ class InputState {
   const std::vector<std::string>& textCommits() const { return commits_; }
   const std::string& composition() const { return composition_; }
   Axis2 stick(StickSource source) const { return sticks_[static_cast<int>(source)]; }
-  /// Arrows, WASD, the gamepad's left stick and the autopilot, summed and clamped to [-1, 1].
+  /// Arrows, WASD and the gamepad's left stick, summed and held to the unit
+  /// circle; the autopilot's stick added to that, each axis clamped to [-1, 1].
   Axis2 movementAxes() const;
   /// The window size and where the field sits in it.
   const Viewport& viewport() const { return viewport_; }

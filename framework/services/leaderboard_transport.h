@@ -31,6 +31,8 @@ class LeaderboardTransport {
       const std::string& ticket, const std::vector<StatisticUpdate>& statistics) = 0;
   virtual LeaderboardOutcome<LeaderboardResult> GetLeaderboard(const std::string& ticket,
                                                                const LeaderboardRequest& request) = 0;
+  /// False when the board is in this process; fixed for the transport's life.
+  virtual bool NeedsNetwork() const { return true; }
   /// The same update with the run's replay (possibly empty) for a service that
   /// verifies scores; a transport that has no use for it sends the plain update.
   virtual LeaderboardOutcome<LeaderboardStatisticsResult> UpdateStatisticsWithReplay(

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/game_world.h"
+#include "framework/graphics/null_renderer.h"
 #include "framework/graphics/sprite.h"
 #include "framework/graphics/viewport.h"
 #include "framework/runtime/game_object.h"
@@ -59,6 +60,10 @@ TEST_P(HudLayout, TheOwlNeverCoversTheHud) {
   options.dataDir = data;
   options.assetsDir = KESTRUMBLE_SOURCE_DIR "/assets";
   GameWorld world(options, true);
+  // Headless runs build no draw list; a renderer that draws nothing makes the
+  // presenter lay out each frame as the window would, so it can be looked at.
+  fw::NullRenderer null;
+  world.SetRenderer(&null);
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
 
@@ -124,6 +129,10 @@ TEST(FieldEdges, TheCameraShowsThePlayableAreaAndTheBuckets) {
   options.dataDir = data;
   options.assetsDir = KESTRUMBLE_SOURCE_DIR "/assets";
   GameWorld world(options, true);
+  // Headless runs build no draw list; a renderer that draws nothing makes the
+  // presenter lay out each frame as the window would, so it can be looked at.
+  fw::NullRenderer null;
+  world.SetRenderer(&null);
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
   world.Frame(0.02);

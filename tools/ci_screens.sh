@@ -44,7 +44,8 @@ fi
 # A full top ten on a throwaway server: ten players log in, name themselves
 # and post a score through the service's own API.
 server=$(dirname "$game")/kestrumble-server
-"$server" --listen 127.0.0.1:0 --db "sqlite:$work/board.sqlite3" --secret-file "$work/secret" \
+# The made-up scores come without replays, so this server takes them unverified.
+"$server" --listen 127.0.0.1:0 --db "sqlite:$work/board.sqlite3" --secret-file "$work/secret" --accept-unverified \
   >"$work/server.out" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$work"' EXIT

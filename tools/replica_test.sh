@@ -31,8 +31,9 @@ chmod 600 "$work/secret"
 
 ports=()
 for i in 1 2 3; do
+  # Plain score writes (no replay): this checks replicas, not verification.
   "$server" --listen 127.0.0.1:0 --metrics-listen off --db "$db" --secret-file "$work/secret" --rate-limit 0 \
-    --cache-ttl-ms $cache_ms >"$work/r$i.log" 2>&1 &
+    --accept-unverified --cache-ttl-ms $cache_ms >"$work/r$i.log" 2>&1 &
   pids+=($!)
   eval "pid$i=$!"
   port=""

@@ -10,6 +10,7 @@
 #include "app/autopilot.h"
 #include "app/leaderboard_client_factory.h"
 #include "framework/animation/register_animation_components.h"
+#include "framework/input/camera.h"
 #include "framework/audio/register_audio_components.h"
 #include "framework/device/data_folder.h"
 #include "framework/device/system_language.h"
@@ -67,6 +68,10 @@ std::filesystem::path DataFolderOrNone(const Options& o, std::string& error) {
 
 GameWorld::GameWorld(const Options& options, bool headless,
                      std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport)
+    : GameWorld(options, headless, fw::PreferenceDisk::Real(), std::move(leaderboardTransport)) {}
+
+GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk disk,
+                     std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport)
     : options_(options),
       headless_(headless),
       assetsDir_(FindAssetsDir(options.assetsDir)),
@@ -81,7 +86,7 @@ GameWorld::GameWorld(const Options& options, bool headless,
   const bool saving = !dataDir_.empty();
   if (saving) {
     log_.OpenFile(dataDir_ / "debug.log");
-    prefs_ = std::make_unique<fw::PreferenceStore>(dataDir_ / "prefs.json", log_);
+    prefs_ = std::make_unique<fw::PreferenceStore>(dataDir_ / "prefs.json", log_, std::move(disk));
   } else {
     log_.Write(dataFolderError_ + "; the game keeps playing from memory and saves nothing this run");
     prefs_ = fw::PreferenceStore::InMemory(log_);
@@ -143,7 +148,9 @@ GameWorld::GameWorld(const Options& options, bool headless,
   // Frame order: input first, then (after the ticks) animation, drawing, the ad overlay on top.
   engine_.AddSystem(&inputSystem_);
   engine_.AddSystem(&presenter_);  // steps the animations, then draws
+  engine_.AddSystem(&silencer_);
   presenter_.SetAnimations(&animations_);
+  presenter_.SetWorldView([] { return fw::Camera::MainView(); });
   presenter_.AddOverlay([this](fw::DrawList& list) { adOverlay_->Draw(list); });
   // The video covers the scene, so its skip and close buttons get the fingers and the script's clicks first.
   inputSystem_.SetOverlay([this](std::string_view path) { return adOverlay_->PressButton(path); },
@@ -197,11 +204,8 @@ void GameWorld::Frame(double realSeconds) {
   engine_.SetSuspended(adOverlay_->covering() || windowSuspended_);
   engine_.Frame(realSeconds);
   audio_->Update(realSeconds);
-  // A change is on disk at most one frame after it was made, so a crash loses
-  // no more than the last frame's credits or score. The writer is nearly
-  // always done by now; only a disk slower than a frame makes this wait.
-  prefs_->WaitSaved(savedMark_);
-  savedMark_ = prefs_->changeCount();
+  // Nothing here waits for the preference store: its writer thread puts each
+  // change on disk within moments, off the frame (see file_preference_backend.h).
 }
 
 }  // namespace app

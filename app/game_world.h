@@ -14,6 +14,7 @@
 #include "framework/animation/animation_library.h"
 #include "framework/animation/animation_system.h"
 #include "framework/audio/audio_backend.h"
+#include "framework/audio/stopped_time_silencer.h"
 #include "framework/device/device_info.h"
 #include "framework/graphics/draw_list.h"
 #include "framework/graphics/renderer.h"
@@ -43,6 +44,9 @@ class GameWorld {
   /// `leaderboardTransport`, when given, carries the leaderboard requests instead of
   /// the one `options.leaderboard` names (a test's transport that holds them).
   GameWorld(const Options& options, bool headless,
+            std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport = nullptr);
+  /// The same, reaching the data folder's preference file through `disk` (tests of slow or stuck disks).
+  GameWorld(const Options& options, bool headless, fw::PreferenceDisk disk,
             std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport = nullptr);
   ~GameWorld();
   GameWorld(const GameWorld&) = delete;
@@ -100,6 +104,7 @@ class GameWorld {
   fw::AnimationLibrary animationLibrary_;
   fw::AnimationSystem animations_;
   fw::ScenePresenter presenter_;
+  fw::StoppedTimeSilencer silencer_;
   // The engine comes after every service its behaviours may still call while it tears down.
   std::unique_ptr<fw::Engine> enginePtr_;
   fw::Engine& engine_;
@@ -107,7 +112,6 @@ class GameWorld {
   std::unique_ptr<fw::HouseAdsOverlay> adOverlay_;
   std::unique_ptr<fw::SceneLoader> loader_;
   std::unique_ptr<Autopilot> autopilot_;
-  std::uint64_t savedMark_ = 0;  // the store's changes as the previous frame left them
   bool started_ = false;
   bool windowSuspended_ = false;
 };

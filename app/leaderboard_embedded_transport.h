@@ -19,6 +19,7 @@ class EmbeddedLeaderboardTransport : public LeaderboardTransport {
   /// `database` is a SQLite file (created with its folder) or ":memory:".
   explicit EmbeddedLeaderboardTransport(std::filesystem::path database);
   ~EmbeddedLeaderboardTransport() override;
+  bool NeedsNetwork() const override { return false; }
 
   LeaderboardOutcome<LeaderboardSession> Login(const LeaderboardLoginRequest& request) override;
   LeaderboardOutcome<LeaderboardDisplayNameResult> UpdateDisplayName(const std::string& ticket,

@@ -83,6 +83,7 @@ int RunWindow(const Options& options) {
     world.SetWindowSuspended(!focused || minimised);
   };
   callbacks.closeRequested = [&] { closing = true; };
+  callbacks.fullscreenToggled = [&] { renderer->ToggleFullscreen(); };
   events.SetWindowCallbacks(std::move(callbacks));
   world.AddInputSource(&events);
   {
@@ -111,9 +112,6 @@ int RunWindow(const Options& options) {
       firstFrameNs = MonotonicNs();
       loopStart = Clock::now();
     }
-    const fw::InputState& in = world.input();
-    if (in.KeyPressed("F11") || (in.KeyPressed("Return") && (in.KeyHeld("LAlt") || in.KeyHeld("RAlt"))))
-      renderer->ToggleFullscreen();
     if (options.frames && frames >= *options.frames) break;
     if (limit > 0.0 && played >= limit) break;
     // vsync paces the frames; a backgrounded window should not spin a core.

@@ -81,6 +81,10 @@ void gestorGameOver::GameOver() {
   Show(ponerNick, true);
   Show(botonRankingDos, true);
   Show(LeaderBoard, false);
+  // The stored score as it is now: the panel shows this value, and a miss or
+  // catch earlier in this very frame is already in it (the frame tick's copy is not).
+  score = ReadStoredScore();
+  finalScore_ = score;
   if (auto* board = LeaderboardManager::Instance()) board->SendLeaderboard(score);
 }
 
@@ -103,8 +107,10 @@ void gestorGameOver::UnPause() {
   if (clock.timeScale() == 0.0f) clock.SetTimeScale(1.0f);
 }
 
-// Shows the notice only; a reachable network never hides it again.
+// Shows the notice only; a reachable network never hides it again. What
+// must be reachable is the board in use: one in the game needs no network.
 void gestorGameOver::ComprobacionInternet() {
+  if (!engine().leaderboard().NeedsNetwork()) return;
   if (!engine().device().InternetReachable()) Show(TxNecesitasInternet, true);
 }
 
@@ -113,11 +119,12 @@ void gestorGameOver::GuardarNombre() { StartRoutine(_gestionLeaderboard()); }
 // Each step fires its request and moves on; results come back through the
 // leaderboard manager's handlers in whatever order the service answers.
 fw::Routine gestorGameOver::_gestionLeaderboard() {
-  score = ReadStoredScore();
+  // The score of the game over, fixed now: frames pass before it is sent.
+  const int submitted = finalScore_.value_or(ReadStoredScore());
   co_await fw::NextFrame{};
   if (auto* board = LeaderboardManager::Instance()) board->SubmitNameButton();
   co_await fw::NextFrame{};
-  if (auto* board = LeaderboardManager::Instance()) board->SendLeaderboard(score);
+  if (auto* board = LeaderboardManager::Instance()) board->SendLeaderboard(submitted);
   co_await fw::NextFrame{};
   Show(LeaderBoard, true);
   co_await fw::NextFrame{};

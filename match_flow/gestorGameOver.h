@@ -3,6 +3,7 @@
 // name-saving routine that feeds the leaderboard. Single instance per scene.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "framework/audio/audio_source.h"
@@ -57,4 +58,5 @@ class gestorGameOver : public fw::Behaviour {
   int ReadStoredScore() const;
 
   int score = 0;  // copy of "_score"
+  std::optional<int> finalScore_;  // the stored score at the moment of game over
 };

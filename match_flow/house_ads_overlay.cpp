@@ -10,26 +10,9 @@
 
 namespace fw {
 namespace {
-constexpr Color kButtonText{40, 26, 12, 255};
 constexpr Color kShade{0, 0, 0, 140};
 constexpr Color kProgress{255, 206, 84, 255};
 constexpr Color kInk{59, 42, 74, 255};  // the outline colour of the game's art
-
-// A pixel size at which `text` fits in `width`, from a coarse advance per
-// character (CJK and Hangul about one em, the rest about half), so long
-// wordings shrink instead of spilling out of the banner.
-float FitPixelSize(std::string_view text, float width, float maxSize, float minSize) {
-  float ems = 0.0f;
-  std::size_t pos = 0;
-  char32_t cp = 0;
-  while (pos < text.size()) {
-    DecodeUtf8(text, pos, cp);
-    const ScriptClass script = ClassifyScript(cp);
-    ems += script == ScriptClass::Cjk || script == ScriptClass::Hangul ? 1.0f : 0.55f;
-  }
-  if (ems <= 0.0f) return maxSize;
-  return std::clamp(width / ems, minSize, maxSize);
-}
 
 // The promotion: the enemy sweeping over the top, droppings falling from
 // where it was, the player's bucket following below. Everything derives from
@@ -132,7 +115,11 @@ void HouseAdsOverlay::DrawBanner(DrawList& list) const {
   text.text = texts_.banner;
   text.x = r.x - 23.0f * r.width / kBannerWidth;
   text.y = r.y;
-  text.pixelSize = FitPixelSize(texts_.banner, strip, 15.0f, 8.0f);
+  // The renderer shrinks a long wording to fit the strip.
+  text.pixelSize = 15.0f;
+  text.boxWidth = strip;
+  text.boxHeight = r.height * 0.8f;
+  text.minPixelSize = 8.0f;
   text.color = kInk;
   text.layer = kBannerLayer + 1;
   list.Add(text);
@@ -157,8 +144,12 @@ void HouseAdsOverlay::DrawVideo(DrawList& list) const {
     s.space = Space::Screen;
     list.Add(s);
   };
-  auto label = [&](std::string_view words, float x, float y, float size, HAlign align, Color color, int dl) {
+  auto label = [&](std::string_view words, float x, float y, float size, HAlign align, Color color, int dl,
+                   float boxWidth = 0.0f, float boxHeight = 0.0f) {
     TextDraw d;
+    d.boxWidth = boxWidth;
+    d.boxHeight = boxHeight;
+    d.minPixelSize = size * 0.5f;
     d.text = words;
     d.x = x;
     d.y = y;
@@ -173,7 +164,7 @@ void HouseAdsOverlay::DrawVideo(DrawList& list) const {
   const float pulse = 1.0f + 0.04f * static_cast<float>(std::sin(t * 4.0));
   sprite("title_logo.svg", 640.0f, 330.0f, 520.0f, 180.0f, 1, pulse);
   label("Kestrumble", 640.0f, 318.0f, 58.0f * pulse, HAlign::Center, Color::White(), 2);
-  label(texts_.banner, 640.0f, 470.0f, FitPixelSize(texts_.banner, 520.0f, 34.0f, 16.0f), HAlign::Center, kInk, 2);
+  label(texts_.banner, 640.0f, 470.0f, 34.0f, HAlign::Center, kInk, 2, 520.0f, 60.0f);
 
   const float enemyX = EnemyX(t);
   const bool goingLeft = std::cos(t * 1.3) < 0.0;  // faces the way it sweeps
@@ -195,17 +186,17 @@ void HouseAdsOverlay::DrawVideo(DrawList& list) const {
   if (!video.ended()) {
     const std::string countdown = texts_.rewardIn + " " + std::to_string(video.secondsLeft());
     list.Add(RectDraw{200.0f, 56.0f, 340.0f, 60.0f, 14.0f, kShade, layer + 4});
-    label(countdown, 200.0f, 56.0f, 30.0f, HAlign::Center, Color::White(), 5);
+    label(countdown, 200.0f, 56.0f, 30.0f, HAlign::Center, Color::White(), 5, 320.0f, 54.0f);
   }
   if (video.canSkip()) {
     const CanvasRect r = SkipButtonRect();
     sprite("button.svg", r.x, r.y, r.width, r.height, 6);
-    label(texts_.skip, r.x, r.y, 30.0f, HAlign::Center, kButtonText, 7);
+    label(texts_.skip, r.x, r.y, 30.0f, HAlign::Center, Color::White(), 7, r.width - 32.0f, r.height - 12.0f);
   }
   if (video.ended()) {
     const CanvasRect r = CloseButtonRect();
     sprite("button.svg", r.x, r.y, r.width, r.height, 6);
-    label(texts_.close, r.x, r.y, 30.0f, HAlign::Center, kButtonText, 7);
+    label(texts_.close, r.x, r.y, 30.0f, HAlign::Center, Color::White(), 7, r.width - 32.0f, r.height - 12.0f);
   }
   if (service_.testMode()) label("TEST", 24.0f, 690.0f, 22.0f, HAlign::Left, kProgress, 7);
 }

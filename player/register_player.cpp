@@ -2,6 +2,7 @@
 
 #include "player/BarraEnergia.h"
 #include "player/Translate.h"
+#include "player/finPartida.h"
 #include "player/gestorCaritas.h"
 #include "player/instanciadorPlayer.h"
 #include "player/livesManager.h"
@@ -20,4 +21,5 @@ void RegisterPlayer(fw::ComponentRegistry& registry) {
   registry.Register<gestorCaritas>();
   registry.Register<reproducirSonidos>();
   registry.Register<instanciadorPlayer>();
+  registry.Register<finPartida>();
 }

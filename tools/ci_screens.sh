@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays a few seconds of a bot match in a real window under Xvfb and checks
 # that frames were drawn and nothing went wrong in the debug log; then takes
-# screenshots of the menu, a match and the game-over panel in English,
-# Japanese and Russian into build/screenshots/ for reviewers.
+# screenshots of the menu, a busy match, the game-over panel, a full top-ten
+# table and the pause panel in English, Japanese, Greek and Russian into
+# build/screenshots/ for reviewers.
 set -euo pipefail
 game=${1:-build/debug/app/kestrumble}
 out=${2:-build/screenshots}
@@ -26,28 +27,77 @@ if grep -i -E 'error|cannot|missing|failed|refused|malformed' "$work/window/debu
 fi
 echo "ci_screens: $frames frames drawn in the window, nothing wrong in the log"
 
-# The game-over moment of a seeded losing bot, found headless (deterministic at a fixed frame time).
-"$game" --headless --scene Juego --bot --bot-skill 0 --seed 2 --dt 0.02 --seconds 150 --data-dir "$work/probe" \
-  --trace "$work/probe.jsonl" >/dev/null 2>&1
-over=$(grep '"ev":"gameover"' "$work/probe.jsonl" | head -n 1 | grep -o '"t":[0-9.]*' | cut -d: -f2)
+# The game-over moment of a seeded bot, found headless (deterministic at a fixed frame time).
+game_over_at() {  # seed skill -> game time of the game over
+  "$game" --headless --scene Juego --bot --bot-skill "$2" --seed "$1" --dt 0.02 --seconds 240 \
+    --data-dir "$work/probe-$1-$2" --trace "$work/probe-$1-$2.jsonl" >/dev/null 2>&1
+  grep '"ev":"gameover"' "$work/probe-$1-$2.jsonl" | head -n 1 | grep -o '"t":[0-9.]*' | cut -d: -f2
+}
+plus() { awk -v t="$1" -v d="$2" 'BEGIN { printf "%.2f", t + d }'; }
+
+over=$(game_over_at 2 0)
 if [ -z "$over" ]; then
   echo "ci_screens: the losing bot never reached game over" >&2
   exit 1
 fi
-at_over=$(awk -v t="$over" 'BEGIN { printf "%.2f", t + 1.5 }')
 
-for lang in en ja ru; do
+# A full top ten on a throwaway server: ten players log in, name themselves
+# and post a score through the service's own API.
+server=$(dirname "$game")/kestrumble-server
+"$server" --listen 127.0.0.1:0 --db "sqlite:$work/board.sqlite3" --secret-file "$work/secret" \
+  >"$work/server.out" 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+url=""
+for _ in $(seq 1 100); do
+  url=$(grep -o 'http://127.0.0.1:[0-9]*' "$work/server.out" | head -n 1 || true)
+  [ -n "$url" ] && break
+  sleep 0.1
+done
+if [ -z "$url" ]; then
+  echo "ci_screens: the leaderboard server did not start" >&2
+  cat "$work/server.out" >&2
+  exit 1
+fi
+names=(Ana Bo Chen Dara Eli Femi Gus Hana Ivo Juno)
+for i in "${!names[@]}"; do
+  ticket=$(curl -sf -X POST "$url/v1/login/custom" -H 'Content-Type: application/json' \
+    -d "{\"custom_id\": \"screens-player-$i\", \"create_account\": true}" |
+    grep -o '"session_ticket":"[^"]*"' | cut -d'"' -f4)
+  if [ -z "$ticket" ]; then
+    echo "ci_screens: the server refused a login" >&2
+    exit 1
+  fi
+  curl -sf -X POST "$url/v1/player/display-name" -H "Authorization: Bearer $ticket" \
+    -H 'Content-Type: application/json' -d "{\"display_name\": \"${names[$i]}\"}" >/dev/null
+  curl -sf -X POST "$url/v1/player/statistics" -H "Authorization: Bearer $ticket" \
+    -H 'Content-Type: application/json' \
+    -d "{\"statistics\": [{\"name\": \"KestrumbleScore\", \"value\": $((12500 - i * 1075))}]}" >/dev/null
+done
+printf '{"t": %s, "click": "Canvas/botonRanking"}\n' "$(plus "$over" 1.0)" >"$work/ranking.jsonl"
+printf '{"t": 5.0, "click": "Canvas/Pausa"}\n' >"$work/pause.jsonl"
+
+# The busy match: far enough into the ramp for the owl to roam quickly over its spots.
+for lang in en ja el ru; do
   "$game" --headless --language "$lang" --scene Menu --data-dir "$work/$lang-menu" \
     --screenshot "$out/menu_$lang.png" --at 1.5 >/dev/null 2>&1
   "$game" --headless --language "$lang" --scene Juego --bot --seed 2 --dt 0.02 --data-dir "$work/$lang-match" \
-    --screenshot "$out/match_$lang.png" --at 25 >/dev/null 2>&1
+    --screenshot "$out/match_$lang.png" --at 95 >/dev/null 2>&1
   "$game" --headless --language "$lang" --scene Juego --bot --bot-skill 0 --seed 2 --dt 0.02 \
-    --data-dir "$work/$lang-over" --screenshot "$out/gameover_$lang.png" --at "$at_over" >/dev/null 2>&1
+    --data-dir "$work/$lang-over" --screenshot "$out/gameover_$lang.png" --at "$(plus "$over" 1.5)" >/dev/null 2>&1
+  "$game" --headless --language "$lang" --scene Juego --bot --bot-skill 0 --seed 2 --dt 0.02 \
+    --data-dir "$work/$lang-table" --leaderboard "$url" --input-script "$work/ranking.jsonl" \
+    --screenshot "$out/topten_$lang.png" --at "$(plus "$over" 3.5)" >/dev/null 2>&1
+  "$game" --headless --language "$lang" --scene Juego --bot --seed 2 --dt 0.02 --data-dir "$work/$lang-pause" \
+    --input-script "$work/pause.jsonl" --screenshot "$out/pause_$lang.png" --at 6.5 >/dev/null 2>&1
 done
-for f in "$out"/menu_*.png "$out"/match_*.png "$out"/gameover_*.png; do
-  if [ ! -s "$f" ]; then
-    echo "ci_screens: $f was not written" >&2
-    exit 1
-  fi
+for kind in menu match gameover topten pause; do
+  for lang in en ja el ru; do
+    f="$out/${kind}_$lang.png"
+    if [ ! -s "$f" ]; then
+      echo "ci_screens: $f was not written" >&2
+      exit 1
+    fi
+  done
 done
 echo "ci_screens: screenshots in $out"

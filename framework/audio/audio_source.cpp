@@ -20,7 +20,7 @@ VoiceId AudioSource::Voice() {
   voice_ = backend_->CreateVoice(group_ == "music" ? AudioGroup::kMusic : AudioGroup::kSounds);
   if (!clip_.empty()) backend_->SetClip(voice_, clip_.name);
   backend_->SetPitch(voice_, pitch_);
-  backend_->SetVolume(voice_, volume_);
+  backend_->SetVolume(voice_, held_ && loop_ ? 0.0f : volume_);
   return voice_;
 }
 
@@ -47,6 +47,12 @@ bool AudioSource::isPlaying() const { return voice_ != kNoVoice && backend_->IsP
 void AudioSource::SetClip(const ClipRef& clip) {
   clip_ = clip;
   if (voice_ != kNoVoice) backend_->SetClip(voice_, clip_.name);
+}
+
+void AudioSource::SetHeldByStoppedTime(bool held) {
+  if (held_ == held) return;
+  held_ = held;
+  if (voice_ != kNoVoice && loop_) backend_->SetVolume(voice_, held ? 0.0f : volume_);
 }
 
 void AudioSource::OnActivated() {

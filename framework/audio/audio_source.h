@@ -27,6 +27,10 @@ class AudioSource : public Component {
   bool isPlaying() const;
   const ClipRef& clip() const { return clip_; }
   void SetClip(const ClipRef& clip);
+  /// While time stands still a looping source is held silent, keeping its
+  /// place, and sounds again at its own volume once time runs.
+  void SetHeldByStoppedTime(bool held);
+  bool loops() const { return loop_; }
 
   void OnActivated() override;
   void OnDeactivated() override;
@@ -42,6 +46,7 @@ class AudioSource : public Component {
   float volume_ = 1.0f;
   std::string group_ = "sounds";  // "sounds" or "music"
   VoiceId voice_ = kNoVoice;
+  bool held_ = false;
   AudioBackend* backend_ = nullptr;
 };
 

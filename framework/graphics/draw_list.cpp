@@ -57,6 +57,9 @@ void DrawList::Add(const TextDraw& t) {
   c.valign = t.valign;
   c.pixelSize = t.pixelSize;
   c.wrapWidth = t.wrapWidth;
+  c.boxWidth = t.boxWidth;
+  c.boxHeight = t.boxHeight;
+  c.minPixelSize = t.minPixelSize;
   c.color = t.color;
   c.strBegin = Store(t.text);
   c.strSize = static_cast<std::uint32_t>(t.text.size());

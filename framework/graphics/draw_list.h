@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/graphics/viewport.h"
 #include "framework/runtime/color.h"
 
 namespace fw {
@@ -55,6 +56,11 @@ struct TextDraw {
   HAlign align = HAlign::Center;
   VAlign valign = VAlign::Middle;
   float wrapWidth = 0.0f;           ///< canvas pixels; 0 wraps only at '\n'
+  /// Canvas pixels the text must fit in; a text that does not is drawn at
+  /// the largest size that fits, but never below minPixelSize. 0: unbounded.
+  float boxWidth = 0.0f;
+  float boxHeight = 0.0f;
+  float minPixelSize = 0.0f;
   int layer = 0;
   Space space = Space::Screen;
 };
@@ -75,6 +81,7 @@ struct DrawCommand {
   float cornerRadius = 0.0f;
   float pixelSize = 0.0f;
   float wrapWidth = 0.0f;
+  float boxWidth = 0.0f, boxHeight = 0.0f, minPixelSize = 0.0f;  // text only
   Color color;
   std::uint32_t strBegin = 0, strSize = 0;    // image path or text
   std::uint32_t fontBegin = 0, fontSize = 0;  // text only
@@ -83,6 +90,9 @@ struct DrawCommand {
 class DrawList {
  public:
   void Clear();
+  /// What of the world the frame shows; world-space commands are placed through it.
+  void SetWorldView(WorldView view) { view_ = view; }
+  const WorldView& worldView() const { return view_; }
   void Add(const SpriteDraw& sprite);
   void Add(const RectDraw& rect);
   void Add(const TextDraw& text);
@@ -99,6 +109,7 @@ class DrawList {
   void DrawOrder(std::vector<std::uint32_t>& order) const;
 
  private:
+  WorldView view_;
   std::uint32_t Store(std::string_view s);
   std::string_view view(std::uint32_t begin, std::uint32_t size) const {
     return std::string_view(strings_).substr(begin, size);

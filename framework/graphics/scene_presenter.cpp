@@ -1,5 +1,6 @@
 #include "framework/graphics/scene_presenter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/animation/animation_effect.h"
@@ -13,6 +14,7 @@
 #include "framework/runtime/engine.h"
 #include "framework/ui/button.h"
 #include "framework/ui/input_field.h"
+#include "framework/ui/label_box.h"
 #include "framework/ui/plain_text.h"
 #include "framework/ui/text_label.h"
 
@@ -47,14 +49,20 @@ void ScenePresenter::Present(Engine& engine) {
   if (animations_) animations_->Step(engine);
   // A suspended engine runs no frame and its clock keeps the last frame time.
   if (!engine.suspended()) runningTime_ += engine.clock().unscaledDeltaTime();
+  // With nothing to draw on (headless) the list would be built for no one.
+  if (!renderer_) {
+    SaveDueScreenshot(engine);
+    return;
+  }
   Build(engine);
-  if (renderer_) renderer_->Render(list_);
+  renderer_->Render(list_);
   SaveDueScreenshot(engine);
 }
 
 void ScenePresenter::Build(Engine& engine) {
   engine_ = &engine;
   list_.Clear();
+  list_.SetWorldView(worldView_ ? worldView_() : WorldView{});
   for (const auto& root : engine.roots()) Walk(*root);
   for (const auto& overlay : overlays_) overlay(list_);
   engine_ = nullptr;
@@ -123,6 +131,10 @@ void ScenePresenter::DrawLabel(const Label& label, const AnimationEffect& effect
   draw.color = Multiply(ColourOrWhite(label.color(), owner), effect.tint);
   draw.align = AlignOf(label.align());
   draw.wrapWidth = label.wrapWidth();
+  const LabelBox box = BoxOf(label);
+  draw.boxWidth = box.width * effect.scaleY;
+  draw.boxHeight = box.height * effect.scaleY;
+  draw.minPixelSize = label.minPixelSize() * effect.scaleY;
   draw.layer = label.layer();
   if (label.worldSpace()) {
     draw.space = Space::World;
@@ -132,6 +144,22 @@ void ScenePresenter::DrawLabel(const Label& label, const AnimationEffect& effect
     draw.space = Space::Screen;
     draw.x = at.x + effect.offsetX * kCanvasPerWorld;
     draw.y = at.y - effect.offsetY * kCanvasPerWorld;
+  }
+  if (!label.outline().empty()) {
+    // Eight copies a little out in the outline colour, under the text.
+    TextDraw ring = draw;
+    ring.color = Multiply(ColourOrWhite(label.outline(), owner), effect.tint);
+    ring.color.a = draw.color.a;
+    const float px = std::max(1.0f, draw.pixelSize / 14.0f);  // canvas pixels
+    const float step = label.worldSpace() ? px / kCanvasPerWorld : px;
+    const float ySign = label.worldSpace() ? 1.0f : -1.0f;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        if (dx == 0 && dy == 0) continue;
+        ring.x = draw.x + static_cast<float>(dx) * step;
+        ring.y = draw.y + ySign * static_cast<float>(dy) * step;
+        list_.Add(ring);
+      }
   }
   list_.Add(draw);
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/graphics/draw_list.h"
+#include "framework/graphics/viewport.h"
 #include "framework/runtime/component_cast.h"
 #include "framework/runtime/engine_system.h"
 
@@ -41,12 +42,15 @@ class ScenePresenter final : public EngineSystem {
   using TextWidth = std::function<float(std::string_view utf8, std::string_view font, float pixelSize)>;
   enum class ScreenshotState { None, Pending, Saved, Failed };
 
-  /// `renderer` may be null (the list is still built); `animations`, when
+  /// `renderer` may be null (nothing is drawn and Present builds no list;
+  /// Build still fills one on request); `animations`, when
   /// given, is stepped right before each frame is built.
   explicit ScenePresenter(Renderer* renderer = nullptr, AnimationSystem* animations = nullptr);
 
   void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
   void SetAnimations(AnimationSystem* animations) { animations_ = animations; }
+  /// Where the frame learns what of the world to show (the main camera); unset: the default view.
+  void SetWorldView(std::function<WorldView()> view) { worldView_ = std::move(view); }
   /// Replaces the built-in estimate (0.56 em a character, 1 em for Chinese,
   /// Japanese and Korean) with a real measure.
   void SetTextWidth(TextWidth measure) { measure_ = std::move(measure); }
@@ -64,8 +68,8 @@ class ScenePresenter final : public EngineSystem {
     });
   }
 
-  /// Step 9 of the frame: steps the animations, builds the list, renders it,
-  /// and saves a requested screenshot once its time has come.
+  /// Step 9 of the frame: steps the animations, builds the list and renders it
+  /// (only when there is a renderer), and saves a requested screenshot once its time has come.
   /// Drawn over the scene every frame, after its objects (the house ads' banner and video).
   void AddOverlay(std::function<void(DrawList&)> draw) { overlays_.push_back(std::move(draw)); }
 
@@ -94,6 +98,7 @@ class ScenePresenter final : public EngineSystem {
 
   Renderer* renderer_ = nullptr;
   AnimationSystem* animations_ = nullptr;
+  std::function<WorldView()> worldView_;
   TextWidth measure_;
   std::vector<std::function<bool(const Component&, DrawList&)>> drawers_;
   std::vector<std::function<void(DrawList&)>> overlays_;

@@ -31,14 +31,22 @@ Point2 Viewport::WindowToCanvas(Point2 p) const {
   return {(p.x - field_.x) * kCanvasWidth / field_.w, (p.y - field_.y) * kCanvasHeight / field_.h};
 }
 
+void Viewport::SetWorldView(WorldView view) {
+  if (!(view.halfWidth > 0.0f) || !std::isfinite(view.halfWidth) || !std::isfinite(view.centerX) ||
+      !std::isfinite(view.centerY))
+    view = WorldView{};
+  view_ = view;
+}
+
 Point2 Viewport::CanvasToWorld(Point2 c) const {
-  return {c.x / kCanvasWidth * 2.0f * kFieldHalfWidth - kFieldHalfWidth,
-          kFieldHalfHeight - c.y / kCanvasHeight * 2.0f * kFieldHalfHeight};
+  const float hw = view_.halfWidth, hh = view_.halfHeight();
+  return {view_.centerX + c.x / kCanvasWidth * 2.0f * hw - hw, view_.centerY + hh - c.y / kCanvasHeight * 2.0f * hh};
 }
 
 Point2 Viewport::WorldToCanvas(Point2 w) const {
-  return {(w.x + kFieldHalfWidth) / (2.0f * kFieldHalfWidth) * kCanvasWidth,
-          (kFieldHalfHeight - w.y) / (2.0f * kFieldHalfHeight) * kCanvasHeight};
+  const float hw = view_.halfWidth, hh = view_.halfHeight();
+  return {(w.x - view_.centerX + hw) / (2.0f * hw) * kCanvasWidth,
+          (view_.centerY + hh - w.y) / (2.0f * hh) * kCanvasHeight};
 }
 
 Point2 Viewport::WorldToWindow(Point2 w) const { return CanvasToWindow(WorldToCanvas(w)); }

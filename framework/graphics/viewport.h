@@ -1,6 +1,7 @@
 // Where the 16:9 play field sits in a window of any size, and the conversions
 // between its three coordinate systems:
-//  - world: the orthographic camera, x -1..1, y -0.5625..0.5625, y up;
+//  - world: what the orthographic camera sees, by default x -1..1,
+//    y -0.5625..0.5625, y up; a camera may show more (a WorldView);
 //  - canvas: the 1280x720 reference canvas of the UI, y down;
 //  - window: real window pixels, y down, with black bars around the field.
 // Pure math, no platform: input uses it to map the pointer.
@@ -23,6 +24,15 @@ struct RectF {
   constexpr bool operator==(const RectF&) const = default;
 };
 
+/// The part of the world the canvas shows: a 16:9 rectangle around a centre.
+struct WorldView {
+  float centerX = 0.0f;
+  float centerY = 0.0f;
+  float halfWidth = 1.0f;  // world units; the half height follows at 16:9
+  float halfHeight() const { return halfWidth * 0.5625f; }
+  constexpr bool operator==(const WorldView&) const = default;
+};
+
 class Viewport {
  public:
   static constexpr float kFieldHalfWidth = 1.0f;      // world units
@@ -42,7 +52,14 @@ class Viewport {
   /// Window pixels per reference-canvas pixel.
   float CanvasScale() const { return field_.w / kCanvasWidth; }
   /// Window pixels per world unit (same on both axes).
-  float PixelsPerWorldUnit() const { return field_.w / (2.0f * kFieldHalfWidth); }
+  float PixelsPerWorldUnit() const { return field_.w / (2.0f * view_.halfWidth); }
+  /// Canvas pixels per world unit.
+  float CanvasPerWorldUnit() const { return kCanvasWidth / (2.0f * view_.halfWidth); }
+
+  /// What of the world the canvas shows; a half width of 0 or less (or not
+  /// a number) keeps the default view of the field.
+  void SetWorldView(WorldView view);
+  const WorldView& worldView() const { return view_; }
 
   Point2 WorldToWindow(Point2 world) const;
   Point2 WindowToWorld(Point2 window) const;
@@ -57,6 +74,7 @@ class Viewport {
   int width_ = 1;
   int height_ = 1;
   RectF field_;
+  WorldView view_;
 };
 
 }  // namespace fw

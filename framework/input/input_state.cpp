@@ -1,6 +1,7 @@
 #include "framework/input/input_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fw {
 namespace {
@@ -90,11 +91,17 @@ Axis2 InputState::movementAxes() const {
   auto key = [this](std::string_view a, std::string_view b) { return KeyHeld(a) || KeyHeld(b) ? 1.0f : 0.0f; };
   float x = key("Right", "D") - key("Left", "A");
   float y = key("Up", "W") - key("Down", "S");
-  for (const Axis2& s : sticks_) {
-    x += s.x;
-    y += s.y;
+  const Axis2& pad = sticks_[static_cast<int>(StickSource::Gamepad)];
+  x += pad.x;
+  y += pad.y;
+  // A person's keys and stick reach at most full deflection in any
+  // direction, as the on-screen stick does: a diagonal is not faster.
+  if (const float len = std::sqrt(x * x + y * y); len > 1.0f) {
+    x /= len;
+    y /= len;
   }
-  return {Clamp1(x), Clamp1(y)};
+  const Axis2& bot = sticks_[static_cast<int>(StickSource::Autopilot)];
+  return {Clamp1(x + bot.x), Clamp1(y + bot.y)};
 }
 
 void InputState::EndFrame() {

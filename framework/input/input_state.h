@@ -56,6 +56,7 @@ class InputState {
   /// Drops everything held (focus lost: keys released while away never arrive).
   void ReleaseAll();
   void SetWindowSize(int width, int height) { viewport_.SetWindowSize(width, height); }
+  void SetWorldView(WorldView view) { viewport_.SetWorldView(view); }
 
   // --- Reading.
   const std::vector<Pointer>& pointers() const { return pointers_; }
@@ -66,7 +67,8 @@ class InputState {
   const std::vector<std::string>& textCommits() const { return commits_; }
   const std::string& composition() const { return composition_; }
   Axis2 stick(StickSource source) const { return sticks_[static_cast<int>(source)]; }
-  /// Arrows, WASD, the gamepad's left stick and the autopilot, summed and clamped to [-1, 1].
+  /// Arrows, WASD and the gamepad's left stick, summed and held to the unit
+  /// circle; the autopilot's stick added to that, each axis clamped to [-1, 1].
   Axis2 movementAxes() const;
   /// The window size and where the field sits in it.
   const Viewport& viewport() const { return viewport_; }

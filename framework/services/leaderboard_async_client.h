@@ -35,6 +35,7 @@ class AsyncLeaderboardClient : public LeaderboardClient {
   void GetLeaderboard(const LeaderboardRequest& request, LeaderboardCallback<LeaderboardResult> on_success,
                       LeaderboardErrorCallback on_error) override;
   bool Idle() const override;
+  bool NeedsNetwork() const override { return transport_->NeedsNetwork(); }
 
  private:
   void Enqueue(std::function<void()> job);

@@ -91,6 +91,9 @@ class LeaderboardClient {
   /// been handed to the main-thread queue. A headless run waits for it before
   /// each frame, so its trace does not depend on how fast the service answers.
   virtual bool Idle() const { return true; }
+  /// False for a board that answers without a network (the embedded one):
+  /// telling its player that the ranking needs internet would be untrue.
+  virtual bool NeedsNetwork() const { return true; }
 };
 
 }  // namespace fw

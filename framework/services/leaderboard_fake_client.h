@@ -39,6 +39,10 @@ class FakeLeaderboardClient : public LeaderboardClient {
   void GetLeaderboard(const LeaderboardRequest& request, LeaderboardCallback<LeaderboardResult> on_success,
                       LeaderboardErrorCallback on_error) override;
 
+  bool NeedsNetwork() const override { return needsNetwork_; }
+  /// Stands in for an in-process board (false) or a remote one (true, the default).
+  void SetNeedsNetwork(bool on) { needsNetwork_ = on; }
+
   /// Every call made so far, oldest first (completed ones too).
   const std::vector<Call>& calls() const { return calls_; }
   /// Calls not yet completed or failed, oldest first.
@@ -70,6 +74,7 @@ class FakeLeaderboardClient : public LeaderboardClient {
   MainThreadQueue& main_thread_;
   std::vector<Call> calls_;
   std::deque<PendingCall> pending_;
+  bool needsNetwork_ = true;
 };
 
 /// The operation's name as the real client reports it.

@@ -29,6 +29,8 @@ class LeaderboardTransport {
       const std::string& ticket, const std::vector<StatisticUpdate>& statistics) = 0;
   virtual LeaderboardOutcome<LeaderboardResult> GetLeaderboard(const std::string& ticket,
                                                                const LeaderboardRequest& request) = 0;
+  /// False when the board is in this process; fixed for the transport's life.
+  virtual bool NeedsNetwork() const { return true; }
 };
 
 }  // namespace fw

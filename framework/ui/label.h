@@ -8,6 +8,7 @@
 
 #include "framework/runtime/component.h"
 #include "framework/runtime/field_visitor.h"
+#include "framework/runtime/vec3.h"
 
 namespace fw {
 
@@ -19,6 +20,9 @@ class Label : public Component {
     f.Field("color", color_);
     f.Field("align", align_);
     f.Field("wrapWidth", wrapWidth_);
+    f.Field("box", box_);
+    f.Field("minSize", minPixelSize_);
+    f.Field("outline", outline_);
     f.Field("layer", layer_);
     f.Field("worldSpace", worldSpace_);
   }
@@ -36,6 +40,17 @@ class Label : public Component {
   /// "left", "center" or "right".
   const std::string& align() const { return align_; }
   float wrapWidth() const { return wrapWidth_; }
+  /// The room the text may take, in the label's pixels (0 by 0: unbounded).
+  /// It lies around the position as `align` places the text, centred
+  /// vertically. A text that does not fit is drawn smaller, down to
+  /// minPixelSize(); below that it would overflow (the wordings check fails).
+  /// A colour ("#rrggbb") drawn around the glyphs so the text reads on any
+  /// background; empty: none.
+  const std::string& outline() const { return outline_; }
+  float boxWidth() const { return box_.x; }
+  float boxHeight() const { return box_.y; }
+  /// The smallest size the fitting may shrink to; 0 takes 70% of size().
+  float minPixelSize() const { return minPixelSize_ > 0.0f ? minPixelSize_ : 0.7f * pixelSize_; }
   int layer() const { return layer_; }
   bool worldSpace() const { return worldSpace_; }
   /// Grows on every change of what is drawn.
@@ -50,6 +65,9 @@ class Label : public Component {
   std::string color_ = "#ffffff";
   std::string align_ = "center";
   float wrapWidth_ = 0.0f;
+  Vec3 box_;
+  float minPixelSize_ = 0.0f;
+  std::string outline_;
   int layer_ = 100;
   bool worldSpace_ = false;
   unsigned version_ = 0;

@@ -3,6 +3,7 @@
 #include "framework/ui/button.h"
 #include "framework/ui/input_field.h"
 #include "framework/ui/plain_text.h"
+#include "framework/ui/shown_actions.h"
 #include "framework/ui/text_label.h"
 
 namespace fw {
@@ -11,5 +12,6 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Register<PlainText>();
   registry.Register<Button>();
   registry.Register<InputField>();
+  registry.Register<ShownActions>();
 }
 }  // namespace fw

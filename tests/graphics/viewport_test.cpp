@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace fw {
 namespace {
 
@@ -73,6 +76,32 @@ TEST(Viewport, CanvasMapsOntoTheWorldField) {
   EXPECT_FLOAT_EQ(v.CanvasScale(), 1.5f);
   EXPECT_FLOAT_EQ(v.PixelsPerWorldUnit(), 960.0f);
   EXPECT_EQ(v.CanvasToWindow({0, 0}), (Point2{320, 0}));
+}
+
+// A camera that shows more of the world: the canvas corners land on the
+// view's corners, conversions still round-trip, and nonsense keeps the default.
+TEST(Viewport, AWiderWorldViewMapsOntoTheWholeCanvas) {
+  Viewport v(2560, 1080);
+  v.SetWorldView({0.0f, 0.1f, 1.2f});
+  const float halfHeight = 1.2f * 0.5625f;
+  EXPECT_NEAR(v.CanvasToWorld({0, 0}).x, -1.2f, 1e-5);
+  EXPECT_NEAR(v.CanvasToWorld({0, 0}).y, 0.1f + halfHeight, 1e-5);
+  EXPECT_NEAR(v.CanvasToWorld({1280, 720}).y, 0.1f - halfHeight, 1e-5);
+  EXPECT_NEAR(v.WorldToCanvas({1.2f, 0.1f}).x, 1280.0f, 1e-3);
+  EXPECT_NEAR(v.WorldToCanvas({0.0f, 0.1f}).y, 360.0f, 1e-3);
+  EXPECT_FLOAT_EQ(v.PixelsPerWorldUnit(), 1920.0f / 2.4f);
+  EXPECT_FLOAT_EQ(v.CanvasPerWorldUnit(), 1280.0f / 2.4f);
+  for (Point2 p : {Point2{0.94f, -0.25f}, Point2{-1.1f, 0.7f}}) {
+    const Point2 back = v.WindowToWorld(v.WorldToWindow(p));
+    EXPECT_NEAR(back.x, p.x, 1e-4);
+    EXPECT_NEAR(back.y, p.y, 1e-4);
+  }
+  for (WorldView bad : {WorldView{0.0f, 0.0f, 0.0f}, WorldView{0.0f, 0.0f, -1.0f},
+                        WorldView{std::nanf(""), 0.0f, 1.0f}, WorldView{0.0f, 0.0f, std::numeric_limits<float>::infinity()}}) {
+    v.SetWorldView(bad);
+    EXPECT_EQ(v.worldView(), WorldView{});
+    EXPECT_EQ(v.CanvasToWorld({0, 0}), (Point2{-1.0f, 0.5625f}));
+  }
 }
 
 TEST(Viewport, BarsAreOutsideTheField) {

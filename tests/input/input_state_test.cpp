@@ -15,12 +15,15 @@ TEST(InputState, MovementAxesCombineArrowsWasdAndSticks) {
       {{}, {}, {0, 0}},
       {{"Left"}, {}, {-1, 0}},
       {{"D"}, {}, {1, 0}},
-      {{"Up", "A"}, {}, {-1, 1}},
+      {{"Up", "A"}, {}, {-0.70710677f, 0.70710677f}},  // a diagonal is no faster than straight on
+      {{"Down", "D"}, {}, {0.70710677f, -0.70710677f}},
+      {{}, {0.9f, 0.9f}, {0.70710677f, 0.70710677f}},  // nor is the gamepad's stick in its square corner
       {{"S"}, {}, {0, -1}},
       {{"Left", "Right"}, {}, {0, 0}},  // opposite keys cancel
       {{"Right", "D"}, {}, {1, 0}},     // both schemes at once are not faster
       {{}, {0.5f, -0.25f}, {0.5f, -0.25f}},
       {{"Right"}, {0.8f, 0.0f}, {1, 0}},  // clamped to full deflection
+      {{"Up"}, {0.6f, 0.0f}, {0.51449573f, 0.85749292f}},  // key and stick together: still the unit circle
       {{"Left"}, {0.5f, 0.0f}, {-0.5f, 0}},
       {{"Escape", "M"}, {}, {0, 0}},  // other keys move nothing
   };
@@ -28,7 +31,9 @@ TEST(InputState, MovementAxesCombineArrowsWasdAndSticks) {
     fw::InputState s;
     for (const char* k : c.keys) s.KeyDown(k);
     s.SetStick(fw::StickSource::Gamepad, c.pad);
-    EXPECT_EQ(s.movementAxes(), c.expected) << (c.keys.empty() ? "none" : c.keys[0]);
+    const fw::Axis2 got = s.movementAxes();
+    EXPECT_FLOAT_EQ(got.x, c.expected.x) << (c.keys.empty() ? "none" : c.keys[0]);
+    EXPECT_FLOAT_EQ(got.y, c.expected.y) << (c.keys.empty() ? "none" : c.keys[0]);
   }
 }
 

@@ -1,6 +1,8 @@
 // Who owns each pointer from press to release, and where keys and text go.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/input/camera.h"
 #include "framework/input/joystick.h"
 #include "framework/ui/button.h"
@@ -209,10 +211,12 @@ TEST(Joystick, DeadZoneHandleAndKeyboardFollow) {
   w.state.KeyDown("Up");
   w.state.KeyDown("A");
   w.Frames(1);
-  EXPECT_EQ(stick.Horizontal(), -1.0f);
-  EXPECT_EQ(stick.Vertical(), 1.0f);
-  EXPECT_EQ(stick.HandleOffset().y, -50.0f);
-  EXPECT_EQ(w.Object("Joystick/Handle").localPosition(), fw::Vec3(-50.0f, -50.0f, 0.0f));
+  // A diagonal lands on the rim, as far as a finger can push, not in the square's corner.
+  EXPECT_FLOAT_EQ(stick.Horizontal(), -std::sqrt(0.5f));
+  EXPECT_FLOAT_EQ(stick.Vertical(), std::sqrt(0.5f));
+  EXPECT_FLOAT_EQ(stick.HandleOffset().x, -50.0f * std::sqrt(0.5f));
+  EXPECT_FLOAT_EQ(stick.HandleOffset().y, -50.0f * std::sqrt(0.5f));
+  EXPECT_FLOAT_EQ(w.Object("Joystick/Handle").localPosition().x, -50.0f * std::sqrt(0.5f));
 }
 
 TEST(Camera, ScreenToWorldThroughTheLetterbox) {

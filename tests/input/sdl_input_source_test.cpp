@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "framework/platform/sdl/sdl_renderer.h"
 #include "framework/input/input_state.h"
 #include "framework/runtime/debug_log.h"
 #include "framework/runtime/engine.h"
@@ -24,10 +27,11 @@ class SdlInputSourceTest : public ::testing::Test {
     SDL_Quit();
   }
   void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  void Key(Uint32 type, SDL_Keycode key, bool repeat = false) {
+  void Key(Uint32 type, SDL_Keycode key, bool repeat = false, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
     e.key.repeat = repeat ? 1 : 0;
     Push(e);
   }
@@ -46,7 +50,8 @@ TEST_F(SdlInputSourceTest, KeysMapToTheirNamesAndMove) {
   Poll();
   EXPECT_TRUE(state.KeyHeld("Left"));
   EXPECT_TRUE(state.KeyHeld("W"));
-  EXPECT_EQ(state.movementAxes(), (fw::Axis2{-1.0f, 1.0f}));
+  EXPECT_FLOAT_EQ(state.movementAxes().x, -std::sqrt(0.5f));
+  EXPECT_FLOAT_EQ(state.movementAxes().y, std::sqrt(0.5f));
   Key(SDL_KEYUP, SDLK_LEFT);
   Key(SDL_KEYDOWN, SDLK_KP_ENTER);
   Poll();
@@ -147,6 +152,60 @@ TEST_F(SdlInputSourceTest, WindowEventsReachTheCallbacks) {
   EXPECT_EQ(seen, (std::vector<std::string>{"size 1920x1200", "blur", "min", "restore", "focus", "close"}));
   EXPECT_EQ(state.viewport().windowWidth(), 1920);
   EXPECT_FALSE(state.KeyHeld("Right")) << "keys held when the focus went must not stay stuck";
+}
+
+// The window's fullscreen keys, through SDL's queue into a real (dummy-driver)
+// window, wired as the window loop wires them.
+TEST_F(SdlInputSourceTest, FullscreenKeysToggleTheRealWindowAsTheyArrive) {
+  fw::SdlRendererConfig config;
+  config.vsync = false;
+  std::string error;
+  auto renderer = fw::SdlRenderer::Create(config, &error);
+  ASSERT_NE(renderer, nullptr) << error;
+  SDL_Window* window = SDL_GetWindowFromID(renderer->windowId());
+  ASSERT_NE(window, nullptr);
+  int toggles = 0;
+  fw::SdlInputSource::WindowCallbacks c;
+  c.fullscreenToggled = [&] {
+    ++toggles;
+    renderer->ToggleFullscreen();
+  };
+  source->SetWindowCallbacks(c);
+  auto isFullscreen = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+
+  struct Case {
+    const char* what;
+    SDL_Keycode key;
+    Uint16 mod;
+    bool repeat;
+    int toggles;         // toggles this press adds
+    bool returnPressed;  // whether the game also sees an Enter
+  };
+  const Case cases[] = {
+      {"F11", SDLK_F11, KMOD_NONE, false, 1, false},
+      {"held F11 repeating", SDLK_F11, KMOD_NONE, true, 0, false},
+      {"left Alt+Enter", SDLK_RETURN, KMOD_LALT, false, 1, false},
+      {"right Alt+keypad Enter", SDLK_KP_ENTER, KMOD_RALT, false, 1, false},
+      {"Enter alone", SDLK_RETURN, KMOD_NONE, false, 0, true},
+      {"Ctrl+Alt+Enter", SDLK_RETURN, KMOD_LALT | KMOD_LCTRL, false, 0, true},
+  };
+  for (const Case& k : cases) {
+    const int before = toggles;
+    const bool wasFullscreen = isFullscreen();
+    Key(SDL_KEYDOWN, k.key, k.repeat, k.mod);
+    Poll();
+    EXPECT_EQ(toggles - before, k.toggles) << k.what;
+    EXPECT_EQ(isFullscreen(), k.toggles ? !wasFullscreen : wasFullscreen) << k.what;
+    EXPECT_EQ(renderer->fullscreen(), isFullscreen()) << k.what;
+    EXPECT_EQ(state.KeyPressed("Return"), k.returnPressed) << k.what;
+    state.EndFrame();
+    Key(SDL_KEYUP, k.key, false, k.mod);
+    Poll();
+    state.EndFrame();
+  }
+  EXPECT_EQ(toggles, 3);
+  source.reset();
+  renderer.reset();
 }
 
 }  // namespace

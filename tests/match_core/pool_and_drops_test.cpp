@@ -108,9 +108,16 @@ TEST_F(PoolTest, FirstMinuteDropsAtTheirTimesWhereTheEnemyIs) {
   for (std::size_t i = 0; i < cacas.at.size(); ++i) EXPECT_EQ(cacas.at[i], cacas.enemyAt[i]) << "drop " << i;
   EXPECT_EQ(vidas.at[0], vidas.enemyAt[0]);
   // The enemy roams: it left its starting position and stays among the spots' band.
+  float low = 1.0f, high = -1.0f;
+  for (int i = 0; i < 9; ++i) {
+    const float y = At("spots/p" + std::to_string(i)).position().y;
+    low = std::min(low, y);
+    high = std::max(high, y);
+  }
+  ASSERT_LT(low, high);
   EXPECT_NE(At("culo").position(), (fw::Vec3{0.0f, 0.46f, 0.0f}));
-  EXPECT_GE(At("culo").position().y, 0.42f - 1e-6f);
-  EXPECT_LE(At("culo").position().y, 0.50f + 1e-6f);
+  EXPECT_GE(At("culo").position().y, low - 1e-6f);
+  EXPECT_LE(At("culo").position().y, high + 1e-6f);
 }
 
 // Over a long run at the top speed the enemy keeps going from spot to spot and

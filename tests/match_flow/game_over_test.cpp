@@ -7,6 +7,7 @@
 
 #include "flow_world.h"
 #include "framework/audio/audio_source.h"
+#include "framework/audio/stopped_time_silencer.h"
 #include "match_flow/gestorGameOver.h"
 #include "framework/ui/input_field.h"
 
@@ -23,6 +24,8 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "culo", "active": false}, {"name": "Joystick", "active": false}, {"name": "Player", "active": false},
   {"name": "Musica", "components": [{"type": "AudioSource", "group": "music", "clip": "music", "loop": true}]},
   {"name": "SonidoGameOver", "components": [{"type": "AudioSource", "clip": "gameover"}]},
+  {"name": "Zumbido", "components": [{"type": "AudioSource", "clip": "enemy", "loop": true, "playOnActivate": true,
+    "volume": 0.35}]},
   {"name": "gestorGameOver", "components": [{"type": "gestorGameOver",
     "GameOver_Panel": "Canvas/GameOver", "GOManager": "Canvas/GOManager",
     "CargarCreditosTx": "Canvas/CargarCreditosTx", "botonRestart": "Canvas/botonRestart",
@@ -112,6 +115,40 @@ TEST_F(GameOverFlow, PauseTwiceRunsAgainWithTheMusicFromItsStart) {
   EXPECT_EQ(playsOf(world.audio.TakeEvents(), "music"), 1) << "played again, not resumed";
 }
 
+// Paused, the looping hum is held silent where it is; clicks still sound;
+// running again it comes back at its own volume.
+TEST_F(GameOverFlow, PauseHoldsTheLoopsSilentAndClicksStillSound) {
+  fw::StoppedTimeSilencer silencer;
+  world.engine.AddSystem(&silencer);
+  fw::AudioSource& hum = world.Component<fw::AudioSource>("Zumbido");
+  ASSERT_TRUE(hum.isPlaying());
+  auto volumes = [](const std::vector<fw::AudioEvent>& events) {
+    std::vector<float> out;
+    for (const auto& e : events)
+      if (e.kind == fw::AudioEvent::Kind::kVolume && e.clip == "enemy") out.push_back(e.value);
+    return out;
+  };
+  world.Frames(1);
+  world.audio.TakeEvents();
+
+  manager->Pausa();
+  world.Frames(1);
+  world.Component<fw::AudioSource>("SonidoGameOver").PlayOneShot(fw::ClipRef{"click"});
+  world.Frames(2);
+  auto paused = world.audio.TakeEvents();
+  EXPECT_EQ(volumes(paused), (std::vector<float>{0.0f}));
+  EXPECT_TRUE(hum.isPlaying()) << "held, not stopped: it goes on where it was";
+  EXPECT_TRUE(std::any_of(paused.begin(), paused.end(), [](const fw::AudioEvent& e) {
+    return e.kind == fw::AudioEvent::Kind::kOneShot && e.clip == "click";
+  }));
+
+  manager->Pausa();
+  world.Frames(1);
+  EXPECT_EQ(volumes(world.audio.TakeEvents()), (std::vector<float>{0.35f}));
+  world.Frames(3);
+  EXPECT_TRUE(volumes(world.audio.TakeEvents()).empty()) << "nothing more while time runs";
+}
+
 TEST_F(GameOverFlow, PauseAtOtherTimeScalesChangesNothing) {
   for (float scale : {0.5f, 2.0f, 0.999f}) {
     world.engine.clock().SetTimeScale(scale);
@@ -150,6 +187,13 @@ TEST_F(GameOverFlow, TheInternetNoticeShowsOfflineAndIsNeverHiddenByTheCheck) {
   EXPECT_TRUE(shown("Canvas/TxNecesitasInternet"));
 }
 
+TEST_F(GameOverFlow, ABoardInTheGameNeedsNoInternetNotice) {
+  world.board().SetNeedsNetwork(false);
+  world.device.SetOffline(true);
+  manager->ComprobacionInternet();
+  EXPECT_FALSE(shown("Canvas/TxNecesitasInternet")) << "the table works offline";
+}
+
 TEST_F(GameOverFlow, TheScoreCopyFollowsTheStoreEveryFrame) {
   world.prefs->SetInt("_score", 1250);
   world.Frames(1);
@@ -161,15 +205,15 @@ TEST_F(GameOverFlow, TheScoreCopyFollowsTheStoreEveryFrame) {
 
 using Op = fw::FakeLeaderboardClient::Operation;
 
-TEST_F(GameOverFlow, GameOverSubmitsTheScoreOfTheLatestFrame) {
+TEST_F(GameOverFlow, GameOverSubmitsTheStoredScoreOfThatMoment) {
   world.prefs->SetInt("_score", 1250);
   world.Frames(1);
-  world.prefs->SetInt("_score", 9999);  // not yet seen by a frame tick
+  world.prefs->SetInt("_score", 9999);  // changed in the final frame, after the manager's frame tick
   manager->GameOver();
   ASSERT_EQ(world.CallsOf(Op::kUpdateStatistics), 1u);
   const auto& call = world.board().calls().back();
   ASSERT_EQ(call.statistics.size(), 1u);
-  EXPECT_EQ(call.statistics[0].value, 1250);
+  EXPECT_EQ(call.statistics[0].value, 9999);
 }
 
 TEST_F(GameOverFlow, SavingTheNameTwiceRunsTwoIndependentRoutines) {

@@ -11,6 +11,9 @@
 #include "flow_world.h"
 #include "framework/input/register_input_components.h"
 #include "framework/physics/register_physics_components.h"
+#include "framework/graphics/sprite.h"
+#include "framework/graphics/viewport.h"
+#include "match_flow/house_ads_overlay.h"
 #include "framework/ui/button.h"
 #include "framework/ui/input_field.h"
 #include "framework/ui/plain_text.h"
@@ -20,6 +23,8 @@
 #include "match_core/scoreManager.h"
 #include "match_flow/register_ads.h"
 #include "match_flow/gestorGameOver.h"
+#include "player/BarraEnergia.h"
+#include "player/livesManager.h"
 #include "player/register_player.h"
 #include "tests/support/files.h"
 
@@ -46,6 +51,8 @@ std::string WithStandIns(const std::string& part, bool match) {
   if (match) {
     for (const char* name : {"culo", "Joystick", "Player"}) objects.push_back({{"name", name}});
     objects.push_back({{"name", "scoreManager"}, {"components", json::array({{{"type", "scoreManager"}}})}});
+    objects.push_back({{"name", "livesManager"}, {"components", json::array({{{"type", "livesManager"}}})}});
+    objects.push_back({{"name", "BarraEnergia"}, {"components", json::array({{{"type", "BarraEnergia"}}})}});
   }
   objects.push_back({{"name", "Ads"}, {"components", json::array({{{"type", "AdsManager"}}})}});
   return doc.dump();
@@ -55,6 +62,7 @@ class UiPart : public ::testing::Test {
  protected:
   UiPart() : world(KESTRUMBLE_SOURCE_DIR "/assets") {
     RegisterLocalisation(world.registry);
+    RegisterPlayer(world.registry);
     world.registry.Register<scoreManager>();
     world.registry.Register<FakeAds>();
   }
@@ -87,7 +95,9 @@ TEST_F(UiPart, TheMatchUiPlaysPausesAndEndsThroughItsButtons) {
   world.Frames(1);
   EXPECT_TRUE(shown("Canvas/GameOver"));
   EXPECT_TRUE(shown("Canvas/ponerNick"));
-  EXPECT_FALSE(shown("Canvas/botonRestart")) << "offered only once the player saved or looked at the ranking";
+  EXPECT_TRUE(shown("Canvas/botonRestart")) << "a player who types no name can still spend the credit";
+  EXPECT_FALSE(shown("Canvas/CargarCreditosTx")) << "there is a credit, so no notice";
+  EXPECT_TRUE(world.Component<fw::Button>("Canvas/botonRestart").interactable());
   EXPECT_EQ(text("Canvas/GameOver/Titulo"), "Game over!\n00000000");
 
   world.Component<fw::InputField>("Canvas/ponerNick/Input").SetText("Ana");
@@ -118,6 +128,119 @@ TEST_F(UiPart, TheRankingButtonAlsoOffersTheRestartAndWithoutCreditsTheNotice) {
   EXPECT_TRUE(shown("Canvas/CargarCreditosTx"));
   EXPECT_FALSE(world.Component<fw::Button>("Canvas/botonRestart").interactable());
   EXPECT_GE(world.CallsOf(fw::FakeLeaderboardClient::Operation::kGetLeaderboard), 1u);
+}
+
+TEST_F(UiPart, WithoutCreditsTheGameOverPanelOpensWithTheDisabledRestartAndItsNotice) {
+  world.prefs->SetInt("_creditoInicial", 1);
+  ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true)));
+  world.Frames(1);
+  gestorGameOver::Instance()->GameOver();
+  world.Frames(2);
+  EXPECT_TRUE(shown("Canvas/botonRestart"));
+  EXPECT_FALSE(world.Component<fw::Button>("Canvas/botonRestart").interactable());
+  EXPECT_TRUE(shown("Canvas/CargarCreditosTx"));
+}
+
+// The panel says which resource ran out; hearts win when both did in one frame.
+TEST_F(UiPart, TheGameOverPanelSaysHowTheMatchEnded) {
+  struct Case {
+    int lives, energy;
+    const char* shownText;  // nullptr: neither notice
+  };
+  const Case cases[] = {{0, 3, "Out of hearts"}, {4, 0, "Out of energy"}, {0, 0, "Out of hearts"}, {-1, -2, "Out of hearts"},
+                        {2, 2, nullptr}};
+  ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true)));
+  world.Frames(1);
+  gestorGameOver::Instance()->GameOver();
+  for (const Case& c : cases) {
+    livesManager::Instance()->lives = c.lives;
+    BarraEnergia::Instance()->cantidadBarra = c.energy;
+    world.Frames(2);  // a notice shown in one frame writes its wording on its first tick
+    const bool hearts = shown("Canvas/GameOver/Motivo/SinVidas");
+    const bool energy = shown("Canvas/GameOver/Motivo/SinEnergia");
+    EXPECT_LE(hearts + energy, 1) << c.lives << "/" << c.energy;
+    if (!c.shownText) {
+      EXPECT_FALSE(hearts || energy) << c.lives << "/" << c.energy;
+      continue;
+    }
+    const char* path = hearts ? "Canvas/GameOver/Motivo/SinVidas" : "Canvas/GameOver/Motivo/SinEnergia";
+    EXPECT_EQ(text(path), c.shownText) << c.lives << "/" << c.energy;
+  }
+}
+
+// What the board receives is what the panel shows, whatever the last event
+// of the match did to the score in the frame that ended it.
+TEST(FinalScore, TheSubmittedScoreIsThePanelsWhateverTheLastEventWas) {
+  struct Case {
+    const char* lastEvent;
+    int change;  // what that event does to the score of 500 in the final frame
+  };
+  const Case cases[] = {{"a miss", -25}, {"a catch", +25}, {"a hit", 0}};
+  for (const Case& c : cases) {
+    flowtest::FlowWorld world(KESTRUMBLE_SOURCE_DIR "/assets");
+    RegisterLocalisation(world.registry);
+    RegisterPlayer(world.registry);
+    world.registry.Register<scoreManager>();
+    world.registry.Register<FakeAds>();
+    world.prefs->SetInt("_score", 500);
+    ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true)));
+    world.Frames(2);  // every display, and the manager's copy, has seen 500
+    // The final frame: the event changes the stored score, then the match ends.
+    if (c.change > 0) scoreManager::Instance()->DarPuntos(c.change);
+    if (c.change < 0) scoreManager::Instance()->QuitarPuntos(-c.change);
+    gestorGameOver::Instance()->GameOver();
+    world.Frames(1);
+    const std::string panel = world.Component<fw::TextLabel>("Canvas/GameOver/Titulo").text();
+    const std::string shownScore = panel.substr(panel.find('\n') + 1);
+    std::vector<int> submitted;
+    for (auto& call : world.board().calls())
+      if (call.operation == fw::FakeLeaderboardClient::Operation::kUpdateStatistics)
+        submitted.push_back(call.statistics.at(0).value);
+    ASSERT_EQ(submitted.size(), 1u) << c.lastEvent;
+    EXPECT_EQ(scoreManager::Padded(submitted[0]), shownScore) << c.lastEvent;
+    EXPECT_EQ(submitted[0], 500 + c.change) << c.lastEvent;
+
+    // Saving a name later sends that same score.
+    world.Component<fw::InputField>("Canvas/ponerNick/Input").SetText("Ana");
+    ASSERT_TRUE(world.Component<fw::Button>("Canvas/ponerNick/Guardar").Click());
+    world.Frames(6);
+    submitted.clear();
+    for (auto& call : world.board().calls())
+      if (call.operation == fw::FakeLeaderboardClient::Operation::kUpdateStatistics)
+        submitted.push_back(call.statistics.at(0).value);
+    ASSERT_EQ(submitted.size(), 2u) << c.lastEvent;
+    EXPECT_EQ(submitted[1], 500 + c.change) << c.lastEvent;
+  }
+}
+
+// Ten rows, the most the board sends, all on the canvas and clear of the
+// banner the match shows at the bottom centre.
+TEST_F(UiPart, AFullTopTenLiesInsideTheCanvasAboveTheBanner) {
+  ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true)));
+  world.Frames(1);
+  gestorGameOver::Instance()->GameOver();
+  Click("Canvas/botonRanking");
+  world.Frames(1);
+  fw::LeaderboardResult full;
+  for (int i = 0; i < 10; ++i)
+    full.entries.push_back({i, "Player " + std::to_string(i), "id" + std::to_string(i), 10000 - 100 * i});
+  ASSERT_TRUE(world.board().CompleteLeaderboard(full));
+  world.Frames(2);
+  const fw::CanvasRect banner = fw::HouseAdsOverlay::BannerRect(fw::BannerPosition::BottomCenter);
+  const float bannerTop = banner.y - banner.height / 2;
+  std::vector<fw::Sprite*> rows;
+  for (auto& row : world.Get("Canvas/LeaderBoard/Filas").children())
+    if (!row->destroyRequested())
+      if (auto* sprite = row->GetComponent<fw::Sprite>()) rows.push_back(sprite);
+  ASSERT_EQ(rows.size(), 10u);
+  for (const fw::Sprite* row : rows) {
+    const fw::Vec3 p = row->gameObject().position();
+    SCOPED_TRACE(testing::Message() << "row at y " << p.y);
+    EXPECT_GE(p.x - row->width() / 2, 0.0f);
+    EXPECT_LE(p.x + row->width() / 2, fw::Viewport::kCanvasWidth);
+    EXPECT_GE(p.y - row->height() / 2, 0.0f);
+    EXPECT_LE(p.y + row->height() / 2, bannerTop) << "under the banner";
+  }
 }
 
 TEST_F(UiPart, LeavingAPausedMatchForTheMenuRunsTimeAgainAndClearsTheScore) {

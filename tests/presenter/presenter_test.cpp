@@ -2,9 +2,13 @@
 // states, the input field, animator effects, layers, and what it skips.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "framework/graphics/sprite.h"
 #include "framework/ui/button.h"
 #include "framework/ui/input_field.h"
+#include "framework/ui/label_box.h"
 #include "presenter_fixture.h"
 
 namespace fw {
@@ -14,6 +18,35 @@ using testing::PresenterWorld;
 using testing::TempAssets;
 
 // The tour: a world sprite, a canvas label and a button become three commands.
+// An outlined label: eight copies in the outline colour around it, drawn
+// first, then the text; a button's label gets the button's inside as its box.
+TEST(ScenePresenter, OutlinedLabelsAndButtonLabelBoxes) {
+  PresenterWorld world;
+  world.Load(R"([
+    {"name": "Pop", "position": [0.5, 0.1], "components": [
+      {"type": "TextLabel", "text": "+25", "size": 28, "color": "#ffe066", "outline": "#3b2a4a", "worldSpace": true}]},
+    {"name": "Canvas", "children": [
+      {"name": "Play", "position": [640, 400], "components": [{"type": "Button", "size": [200, 80]}], "children": [
+        {"name": "Label", "components": [{"type": "TextLabel", "text": "Play"}]}]}]}])");
+  world.Frames(1);
+  auto pop = world.WithText("+25");
+  ASSERT_EQ(pop.size(), 9u);
+  std::set<std::pair<float, float>> around;
+  for (std::size_t i = 0; i + 1 < pop.size(); ++i) {
+    EXPECT_EQ(pop[i]->color, (Color{0x3b, 0x2a, 0x4a, 0xff}));
+    EXPECT_LT(pop[i] - pop.back(), 0) << "the ring is drawn before the text";
+    around.insert({pop[i]->x - 0.5f, pop[i]->y - 0.1f});
+  }
+  EXPECT_EQ(around.size(), 8u) << "each copy in its own direction";
+  EXPECT_EQ(pop.back()->color, (Color{0xff, 0xe0, 0x66, 0xff}));
+  EXPECT_FLOAT_EQ(pop.back()->x, 0.5f);
+
+  auto play = world.WithText("Play");
+  ASSERT_EQ(play.size(), 1u);
+  EXPECT_FLOAT_EQ(play[0]->boxWidth, 200.0f - 2 * kButtonLabelPaddingX);
+  EXPECT_FLOAT_EQ(play[0]->boxHeight, 80.0f - 2 * kButtonLabelPaddingY);
+}
+
 TEST(ScenePresenter, DrawsSpritesLabelsAndButtonsWhereTheirObjectsAre) {
   PresenterWorld world;
   world.Load(R"([

@@ -16,7 +16,8 @@ const char* const kLabels[] = {
     "gameover_enter_name", "gameover_save",     "gameover_ranking",      "gameover_restart",
     "gameover_need_credits", "gameover_watch_video", "notice_internet",  "notice_video_not_ready",
     "leaderboard_title",  "settings_music",     "settings_sounds",       "ad_reward_in",
-    "ad_skip",            "ad_close",           "banner_text",
+    "ad_skip",            "ad_close",           "banner_text",           "gameover_out_of_hearts",
+    "gameover_out_of_energy",
 };
 
 class WordingsTest : public testing::Test {

@@ -52,6 +52,14 @@ const char* KeyName(SDL_Keycode key) {
   }
 }
 
+/// F11, or Enter with either Alt held and no other modifier.
+bool IsFullscreenChord(const SDL_KeyboardEvent& key) {
+  if (key.keysym.sym == SDLK_F11) return true;
+  const bool enter = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
+  const Uint16 mod = key.keysym.mod;
+  return enter && (mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) == 0;
+}
+
 // Sticks rest a little off centre; a radial dead zone keeps the character still.
 constexpr float kStickDeadZone = 0.2f;
 
@@ -148,6 +156,13 @@ void SdlInputSource::Poll(Engine&, InputState& state) {
         break;
       }
       case SDL_KEYDOWN:
+        if (IsFullscreenChord(e.key)) {
+          // The window's own key: handled here, as it arrives, because a
+          // frame's presses are cleared before the window loop could look.
+          // Alt+Enter is not also an Enter for the game (it would save a name).
+          if (!e.key.repeat && m.callbacks.fullscreenToggled) m.callbacks.fullscreenToggled();
+          if (e.key.keysym.sym != SDLK_F11) break;
+        }
         if (const char* name = KeyName(e.key.keysym.sym)) {
           // Held Backspace repeats, as in any text box.
           if (e.key.repeat && e.key.keysym.sym == SDLK_BACKSPACE) state.KeyUp(name);

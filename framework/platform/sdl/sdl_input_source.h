@@ -20,6 +20,8 @@ class SdlInputSource : public InputSource {
     std::function<void(bool focused)> focusChanged;
     std::function<void(bool minimised)> minimisedChanged;
     std::function<void()> closeRequested;
+    /// F11 or Alt+Enter, once per press (key repeat does not toggle again).
+    std::function<void()> fullscreenToggled;
   };
 
   SdlInputSource();

@@ -201,12 +201,38 @@ struct SdlRenderer::Impl {
                        static_cast<int>(indices.size()));
   }
 
+  /// The text at its size, or at the largest size from there down to its
+  /// minimum that fits its box (all window pixels); *px says which.
+  const SdlTextCache::Texture& FittedText(std::string_view text, std::string_view font, float pixelSize,
+                                          float wrapWidth, float boxW, float boxH, float minPixelSize, HAlign align,
+                                          float scale, int* px) {
+    *px = static_cast<int>(std::lround(pixelSize * scale));
+    const int wrap = wrapWidth > 0.0f ? static_cast<int>(std::lround(wrapWidth * scale)) : 0;
+    const SdlTextCache::Texture* t = &texts->Get(text, font, *px, wrap, align, frame);
+    const float bw = boxW * scale, bh = boxH * scale;
+    const int least = std::max(1, static_cast<int>(std::ceil(minPixelSize * scale)));
+    auto fits = [&](const SdlTextCache::Texture& x) {
+      return (bw <= 0.0f || x.width <= bw) && (bh <= 0.0f || x.height <= bh);
+    };
+    // Text width grows about in proportion to the size: one proportional
+    // guess, then single steps for what rounding and hinting leave over.
+    for (int step = 0; t->texture && !fits(*t) && *px > least && step < 8; ++step) {
+      float ratio = 1.0f;
+      if (bw > 0.0f && t->width > bw) ratio = std::min(ratio, bw / static_cast<float>(t->width));
+      if (bh > 0.0f && t->height > bh) ratio = std::min(ratio, bh / static_cast<float>(t->height));
+      const int next = step == 0 ? static_cast<int>(std::floor(static_cast<float>(*px) * ratio)) : *px - 1;
+      *px = std::clamp(next, least, *px - 1);
+      t = &texts->Get(text, font, *px, wrap, align, frame);
+    }
+    return *t;
+  }
+
   void DrawText(const DrawList& list, const DrawCommand& c) {
     float scale = viewport.CanvasScale();
-    int px = static_cast<int>(std::lround(c.pixelSize * scale));
-    int wrap = c.wrapWidth > 0.0f ? static_cast<int>(std::lround(c.wrapWidth * scale)) : 0;
-    if (px <= 0) return;
-    const SdlTextCache::Texture& t = texts->Get(list.text(c), list.font(c), px, wrap, c.align, frame);
+    int px = 0;
+    if (c.pixelSize * scale < 0.5f) return;
+    const SdlTextCache::Texture& t = FittedText(list.text(c), list.font(c), c.pixelSize, c.wrapWidth, c.boxWidth,
+                                                c.boxHeight, c.minPixelSize, c.align, scale, &px);
     if (!t.texture) return;
     Point2 p = c.space == Space::World ? viewport.WorldToWindow({c.x, c.y}) : viewport.CanvasToWindow({c.x, c.y});
     auto w = static_cast<float>(t.width), h = static_cast<float>(t.height);
@@ -281,6 +307,7 @@ void SdlRenderer::Render(const DrawList& list) {
   m.OutputSize(w, h);
   if (w <= 0 || h <= 0 || !m.EnsureTarget(w, h)) return;  // minimised: nothing to show
   m.viewport.SetWindowSize(w, h);
+  m.viewport.SetWorldView(list.worldView());
 
   if (m.target) SDL_SetRenderTarget(m.renderer, m.target);
   SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
@@ -343,6 +370,22 @@ bool SdlRenderer::ReadLastFrame(std::vector<std::uint32_t>& argb, int* width, in
   if (width) *width = m.targetW;
   if (height) *height = m.targetH;
   return ok;
+}
+
+TextFit SdlRenderer::FitText(const TextDraw& text) {
+  Impl& m = *impl_;
+  TextFit fit;
+  if (!m.texts) return fit;
+  const float scale = viewport().CanvasScale();  // right even before the first frame
+  int px = 0;
+  const SdlTextCache::Texture& t = m.FittedText(text.text, text.font, text.pixelSize, text.wrapWidth, text.boxWidth,
+                                                text.boxHeight, text.minPixelSize, text.align, scale, &px);
+  fit.width = static_cast<float>(t.width) / scale;
+  fit.height = static_cast<float>(t.height) / scale;
+  fit.pixelSize = static_cast<float>(px) / scale;
+  fit.fits = (text.boxWidth <= 0.0f || t.width <= text.boxWidth * scale) &&
+             (text.boxHeight <= 0.0f || t.height <= text.boxHeight * scale);
+  return fit;
 }
 
 void SdlRenderer::SetFullscreen(bool on) {

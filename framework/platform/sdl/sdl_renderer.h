@@ -42,6 +42,14 @@ struct SdlDrawnQuad {
   int height;
 };
 
+/// How a text is drawn once fitted to its box, in canvas pixels.
+struct TextFit {
+  float width = 0.0f;
+  float height = 0.0f;
+  float pixelSize = 0.0f;  ///< the size drawn: the text's own, or smaller to fit
+  bool fits = false;       ///< inside the box even at the size drawn
+};
+
 class SdlRenderer final : public Renderer {
  public:
   /// Null and `error` filled when SDL cannot make a window or renderer.
@@ -61,6 +69,8 @@ class SdlRenderer final : public Renderer {
   /// SDL's id of the window, to route window events; 0 offscreen.
   std::uint32_t windowId() const;
   FontLibrary& fonts();
+  /// Lays out a text as Render() would draw it, with the fitting to its box.
+  TextFit FitText(const TextDraw& text);
   bool FontHasGlyphs(std::string_view fontAsset, std::string_view utf8) const;
   std::size_t cachedTexts() const;
   std::size_t cachedSprites() const;

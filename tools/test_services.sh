@@ -37,9 +37,18 @@ if [ -z "${KESTRUMBLE_TEST_PG:-}" ]; then
     pgdir=$(mktemp -d /tmp/kestrumble-pg.XXXXXX)
     chmod 755 "$pgdir"
     [ "$(id -u)" -eq 0 ] && chown postgres "$pgdir"
-    pgport=$(( 20000 + RANDOM % 20000 ))
-    if run_pg "$pgbin/initdb" -D "$pgdir/data" -A trust -U kestrumble >"$pgdir/initdb.out" 2>&1 &&
-       run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w -o "-p $pgport -k $pgdir -c listen_addresses=127.0.0.1" start >"$pgdir/start.out" 2>&1; then
+    started=false
+    if run_pg "$pgbin/initdb" -D "$pgdir/data" -A trust -U kestrumble >"$pgdir/initdb.out" 2>&1; then
+      # Other runs on this machine hold ports of their own: a port in use means another try.
+      for _ in 1 2 3 4 5 6 7 8; do
+        pgport=$(( 20000 + RANDOM % 20000 ))
+        if run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w -o "-p $pgport -k $pgdir -c listen_addresses=127.0.0.1" start >"$pgdir/start.out" 2>&1; then
+          started=true
+          break
+        fi
+      done
+    fi
+    if $started; then
       run_pg "$pgbin/createdb" -h 127.0.0.1 -p "$pgport" -U kestrumble kestrumble_test >/dev/null 2>&1 || true
       export KESTRUMBLE_TEST_PG="postgresql://kestrumble@127.0.0.1:$pgport/kestrumble_test"
     else

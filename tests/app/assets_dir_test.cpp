@@ -3,9 +3,9 @@
 #include "app/assets_dir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace app {
 namespace {
@@ -14,11 +14,6 @@ namespace fs = std::filesystem;
 
 class AssetsDirTest : public testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("kestrumble-assets-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
   // An assets folder: scenes/ makes it one, anything else does not.
   fs::path Data(const fs::path& dir, bool withScenes = true) {
     fs::create_directories(root_ / dir);
@@ -27,10 +22,11 @@ class AssetsDirTest : public testing::Test {
   }
   fs::path Program(const fs::path& path) {
     fs::create_directories((root_ / path).parent_path());
-    std::ofstream(root_ / path) << "";
+    test_support::WriteFile(root_ / path, "");
     return root_ / path;
   }
-  fs::path root_;
+  test_support::TempFolder folder_;
+  const fs::path root_ = folder_.path();
 };
 
 TEST_F(AssetsDirTest, FindsTheDataInstalledBesideTheProgramFirst) {

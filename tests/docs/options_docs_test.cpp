@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/files.h"
+
 namespace {
 
 struct Output {
@@ -29,12 +31,7 @@ Output Execute(const std::string& command) {
   return run;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::ReadFile;
 
 std::set<std::string> FlagsIn(const std::string& text, const std::regex& pattern) {
   std::set<std::string> flags;

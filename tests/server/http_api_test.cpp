@@ -255,7 +255,22 @@ TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormatOnTheirOwnList
   srv_.Client().Get("/nowhere");
   EXPECT_EQ(srv_.Client().Get("/metrics")->status, 404);  // the public port never shows them
   ASSERT_NE(srv_.api().metrics_port(), srv_.port());
+  // A request is counted once its answer has gone out, so a scrape may come a
+  // moment before the counts: scrape until all four show (the bound only
+  // guards against a hang).
+  const std::string counted[] = {"kestrumble_http_requests_total{route=\"login\",status=\"200\"} 1\n",
+                                 "kestrumble_http_requests_total{route=\"other\",status=\"404\"} 1\n",
+                                 "kestrumble_http_requests_total{route=\"metrics\",status=\"404\"} 1\n",
+                                 "kestrumble_http_request_duration_seconds_count{route=\"leaderboard\"} 1\n"};
+  const auto allCounted = [&](const std::string& body) {
+    for (const auto& line : counted)
+      if (body.find(line) == std::string::npos) return false;
+    return true;
+  };
+  const auto hangGuard = std::chrono::steady_clock::now() + test_support::Gate::kHangGuard;
   auto r = srv_.MetricsClient().Get("/metrics");
+  while (r && !allCounted(r->body) && std::chrono::steady_clock::now() < hangGuard)
+    r = srv_.MetricsClient().Get("/metrics");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
   EXPECT_NE(r->get_header_value("Content-Type").find("text/plain"), std::string::npos);

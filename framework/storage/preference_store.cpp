@@ -30,7 +30,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file, DebugLog& log)
 PreferenceStore::PreferenceStore(std::filesystem::path file, DebugLog& log, SaveFunction save)
     : file_(std::move(file)), log_(log), save_(std::move(save)), persistent_(true) {
   Load();
-  if (persistent_) writer_ = std::thread([this] { WriterLoop(); });
+  if (persistent_) StartWriter();
 }
 
 PreferenceStore::PreferenceStore(InMemoryTag, DebugLog& log) : log_(log) {}
@@ -39,15 +39,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::InMemory(DebugLog& log) {
   return std::unique_ptr<PreferenceStore>(new PreferenceStore(InMemoryTag{}, log));
 }
 
-PreferenceStore::~PreferenceStore() {
-  if (!writer_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  writer_.join();  // the writer saves the last version before it stops
-}
+PreferenceStore::~PreferenceStore() { StopWriter(); }
 
 int PreferenceStore::GetInt(std::string_view key) const {
   std::lock_guard lock(mutex_);
@@ -72,7 +64,7 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
     }
     ++version_;
   }
-  wake_.notify_one();
+  ChangeMade();
 }
 
 void PreferenceStore::Flush() { WaitSaved(changeCount()); }
@@ -80,12 +72,6 @@ void PreferenceStore::Flush() { WaitSaved(changeCount()); }
 std::uint64_t PreferenceStore::changeCount() const {
   std::lock_guard lock(mutex_);
   return version_;
-}
-
-void PreferenceStore::WaitSaved(std::uint64_t count) {
-  std::unique_lock lock(mutex_);
-  if (!writer_.joinable()) return;
-  written_.wait(lock, [&] { return attempted_ >= count; });
 }
 
 bool PreferenceStore::SavingWorks() const {
@@ -143,40 +129,25 @@ void PreferenceStore::MoveAside(const std::string& reason) {
              ", starting from defaults");
 }
 
-void PreferenceStore::WriterLoop() {
-  // While saving fails the writer tries again now and then, so a disk that
-  // frees up gets the latest values even if nothing changes any more.
-  constexpr auto kRetryInterval = std::chrono::seconds(1);
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    const auto ready = [&] { return stopping_ || version_ != attempted_; };
-    if (saveFailing_) {
-      wake_.wait_for(lock, kRetryInterval, ready);
-    } else {
-      wake_.wait(lock, ready);
-    }
-    if (stopping_ && version_ == attempted_) return;  // everything is saved or was tried
-    const PreferenceValues snapshot = values_;
-    const std::uint64_t version = version_;
-    lock.unlock();
-
-    const std::error_code ec = save_(file_, EncodePreferences(snapshot));
-    // Only this thread changes saveFailing_, so it may be read without the lock.
-    std::string report;
+void PreferenceStore::SaveVersion(const PreferenceValues& snapshot, std::uint64_t version) {
+  const std::error_code ec = save_(file_, EncodePreferences(snapshot));
+  std::string report;
+  {
+    std::lock_guard lock(mutex_);
     if (ec && !saveFailing_) {
       report = "preferences: cannot save " + file_.string() + " (" + ec.message() +
                "); the game goes on from memory and keeps trying";
     } else if (!ec && saveFailing_) {
       report = "preferences: saving " + file_.string() + " works again";
     }
-    // The report goes out before the new state shows, so whoever sees the
-    // state change (Flush returning, SavingWorks) also finds the line.
-    if (!report.empty()) log_.Write(report);
-    lock.lock();
-    saveFailing_ = static_cast<bool>(ec);
-    attempted_ = version;  // only now, so Flush returns after the report is out
-    written_.notify_all();
   }
+  // The report goes out before the new state shows, so whoever sees the
+  // state change (Flush returning, SavingWorks) also finds the line.
+  if (!report.empty()) log_.Write(report);
+  std::lock_guard lock(mutex_);
+  saveFailing_ = static_cast<bool>(ec);
+  attempted_ = version;  // only now, so Flush returns after the report is out
+  written_.notify_all();
 }
 
 }  // namespace fw

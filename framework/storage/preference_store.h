@@ -67,7 +67,16 @@ class PreferenceStore {
 
   void Load();
   void MoveAside(const std::string& reason);
+  // The writer: a thread of the store's own on the desktop; in the browser
+  // the save happens on the frame that made the change, into memory, and
+  // the browser's storage takes it from there without blocking the frame.
+  void StartWriter();
+  void StopWriter();
+  void ChangeMade();  // after version_ moved; called without the lock
   void WriterLoop();
+  // Saves `snapshot` as `version`, reports a change between failing and
+  // working, and marks the attempt; the writer calls it without the lock.
+  void SaveVersion(const PreferenceValues& snapshot, std::uint64_t version);
 
   std::filesystem::path file_;  // empty for an in-memory store
   DebugLog& log_;

@@ -12,6 +12,7 @@
 
 #include "server/leaderboard_page.h"
 #include "server/service_error.h"
+#include "server/static_site.h"
 
 namespace server {
 namespace {
@@ -115,6 +116,7 @@ httplib::Server::Handler Api(F f) {
 
 HttpApi::HttpApi(Service& service, HttpOptions options)
     : service_(service), options_(std::move(options)), limiter_(options_.rate_limit, options_.rate_burst),
+      site_(options_.web_root.empty() ? DefaultWebRoot() : options_.web_root),
       http_(std::make_unique<httplib::Server>()) {
   const int threads = options_.threads > 0
                           ? options_.threads
@@ -238,6 +240,18 @@ void HttpApi::Routes() {
   });
   s.Get("/", page);
   s.Get("/index.html", page);
+
+  // The web game: the site answers, the library only carries it.
+  const auto play = [this](const httplib::Request& req, httplib::Response& res) {
+    StaticRequest in{req.path, req.get_header_value("Accept-Encoding"), req.get_header_value("If-None-Match"),
+                     req.method == "HEAD"};
+    auto out = site_.Serve(in);
+    if (!out) out = StaticResponse{404, {}, "no such file\n"};
+    res.status = out->status;
+    for (const auto& [name, value] : out->headers) res.set_header(name, value);
+    if (out->status != 304) res.set_content(std::move(out->body), out->content_type);
+  };
+  s.Get(R"(/play(/.*)?)", play);
 
   s.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(R"({"status":"ok"})", "application/json");

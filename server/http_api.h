@@ -4,6 +4,7 @@
 // connections, not just for cores.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,6 +12,7 @@
 #include "server/metrics.h"
 #include "server/rate_limiter.h"
 #include "server/service.h"
+#include "server/static_site.h"
 
 namespace httplib { class Server; }
 
@@ -25,6 +27,7 @@ struct HttpOptions {
   std::size_t max_body_bytes = 16 * 1024;
   int keep_alive_seconds = 5;        ///< idle time before a kept-alive connection closes
   std::string page_statistic = "KestrumbleScore";
+  std::filesystem::path web_root;    ///< the built web game served at /play/; empty: DefaultWebRoot()
 };
 
 class HttpApi {
@@ -51,6 +54,7 @@ class HttpApi {
   HttpOptions options_;
   Metrics metrics_;
   RateLimiter limiter_;
+  StaticSite site_;
   std::unique_ptr<httplib::Server> http_;
   int port_ = 0;
   int listen_socket_ = -1;  // the listening socket, as the library created it

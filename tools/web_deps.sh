@@ -54,6 +54,7 @@ fi
 # This emscripten's optimiser needs Debian's node modules on the path.
 export NODE_PATH=/usr/share/nodejs
 cflags="-Oz"
+only=("$@")
 
 # fetch NAME: the unpacked source folder of Debian's source package NAME.
 fetch() {
@@ -62,15 +63,27 @@ fetch() {
   dir="$(find "$cache/src/$name" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | head -n 1 || true)"
   if [ -z "$dir" ]; then
     mkdir -p "$cache/src/$name"
-    (cd "$cache/src/$name" && apt-get source -qq "$name" >/dev/null)
+    # The newest source first; a security update whose source the mirror
+    # lacks falls back to the release's own.
+    (cd "$cache/src/$name" && { apt-get source -qq "$name" >/dev/null 2>&1 ||
+      apt-get source -qq "$name/$(. /etc/os-release && echo "$VERSION_CODENAME")" >/dev/null; })
     dir="$(find "$cache/src/$name" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
+    if [ -z "$dir" ]; then echo "web-deps: no source package $name" >&2; exit 1; fi
   fi
   echo "$dir"
+}
+
+# wanted NAME: true when NAME is to be built now (every library without arguments).
+wanted() {
+  [ ${#only[@]} -eq 0 ] && return 0
+  local n; for n in "${only[@]}"; do [ "$n" = "$1" ] && return 0; done
+  return 1
 }
 
 # cmake_lib NAME [cmake args...]: configure, build and install one CMake project.
 cmake_lib() {
   local name="$1"; shift
+  wanted "$name" || return 0
   [ -f "$cache/done/$name" ] && return 0
   local src; src="$(fetch "$name")"
   echo "web-deps: building $name"
@@ -104,13 +117,13 @@ cmake_lib box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_B
 cmake_lib nlohmann-json3 -DJSON_BuildTests=OFF -DJSON_Install=ON
 
 # The device id's HMAC and random bytes come from libcrypto, as on the desktop.
-if [ ! -f "$cache/done/openssl" ]; then
+if wanted openssl && [ ! -f "$cache/done/openssl" ]; then
   src="$(fetch openssl)"
   echo "web-deps: building openssl (libcrypto)"
   rm -rf "$cache/build/openssl" && cp -r "$src" "$cache/build/openssl"
   (cd "$cache/build/openssl" &&
    CC=emcc AR=emar RANLIB=emranlib CFLAGS="$cflags" ./Configure linux-generic32 no-asm no-threads no-shared \
-     no-tests no-apps no-engine no-dso no-afalgeng no-ui-console --prefix="$prefix" --libdir=lib &&
+     no-tests no-engine no-dso no-afalgeng no-ui-console --prefix="$prefix" --libdir=lib &&
    make -j "$jobs" build_generated libcrypto.a && make install_dev) > "$cache/build/openssl.log" 2>&1 \
     || { tail -n 40 "$cache/build/openssl.log"; exit 1; }
   touch "$cache/done/openssl"

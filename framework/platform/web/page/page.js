@@ -1,0 +1,95 @@
+// The page around the game: its arguments, the letterboxed 16:9 canvas,
+// the portrait hint, fullscreen, the phone's keyboard, audio on the first
+// tap and the offline cache. Kept small and free of inline script, so the
+// server's Content-Security-Policy can forbid inline code.
+"use strict";
+(function () {
+  var canvas = document.getElementById("canvas");
+  var status = document.getElementById("status");
+  var turn = document.getElementById("turn");
+  var keyboard = document.getElementById("keyboard");
+
+  // Only these query parameters reach the game, each as its own flag.
+  var params = new URLSearchParams(location.search);
+  var args = ["--data-dir", "/kestrumble", "--leaderboard", location.origin];
+  ["language", "seed", "bot-skill", "seconds", "scene"].forEach(function (name) {
+    var v = params.get(name);
+    if (v !== null && /^[\w.\-]{1,32}$/.test(v)) args.push("--" + name, v);
+  });
+  if (params.get("bot") === "1") args.push("--bot");
+
+  function layout() {
+    var w = window.innerWidth, h = window.innerHeight;
+    var portrait = h > w && Math.min(w, h) < 900 && ("ontouchstart" in window);
+    turn.hidden = !portrait;
+    // Letterboxed 16:9 in the middle of the screen.
+    var cw = Math.min(w, h * 16 / 9), ch = cw * 9 / 16;
+    var ratio = window.devicePixelRatio || 1;
+    canvas.style.width = cw + "px";
+    canvas.style.height = ch + "px";
+    canvas.style.left = (w - cw) / 2 + "px";
+    canvas.style.top = (h - ch) / 2 + "px";
+    var pw = Math.round(cw * ratio), ph = Math.round(ch * ratio);
+    if (window.Module && Module.setCanvasSize && Module.calledRun) {
+      Module.setCanvasSize(pw, ph);
+    } else {
+      canvas.width = pw;
+      canvas.height = ph;
+    }
+  }
+  window.addEventListener("resize", layout);
+  window.addEventListener("orientationchange", layout);
+  canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+  layout();
+
+  // Browsers start sound only after a gesture: resume every audio context on the first tap.
+  function unlockAudio() {
+    var contexts = (window.Module && Module.kestrumbleAudioContexts) || [];
+    if (window.AL && AL.contexts) {
+      for (var id in AL.contexts) if (AL.contexts[id] && AL.contexts[id].audioCtx) contexts.push(AL.contexts[id].audioCtx);
+    }
+    contexts.forEach(function (c) { if (c.state === "suspended") c.resume(); });
+  }
+  ["touchend", "mousedown", "keydown"].forEach(function (t) { window.addEventListener(t, unlockAudio, true); });
+
+  // The game asks for text (the name field): a focused input brings up a phone's keyboard.
+  window.kestrumbleTextInput = function (on) {
+    if (on) { keyboard.value = ""; keyboard.focus({ preventScroll: true }); } else { keyboard.blur(); }
+  };
+
+  document.getElementById("fullscreen").addEventListener("click", function () {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(function () {});
+    try { screen.orientation.lock("landscape").catch(function () {}); } catch (e) {}
+  });
+
+  // make web names the big files after their content (files.js maps them).
+  var files = self.kestrumbleFiles || {};
+  function located(name) { return files[name] || name; }
+
+  window.Module = {
+    canvas: canvas,
+    locateFile: function (path) { return located(path); },
+    arguments: args,
+    preRun: [],
+    print: function (t) { console.log(t); },
+    printErr: function (t) { console.error(t); },
+    setStatus: function (t) { status.textContent = t; status.hidden = !t; },
+    onRuntimeInitialized: function () {
+      status.hidden = true;
+      layout();
+      Module.callMain(args);
+      layout();
+    }
+  };
+
+  var script = document.createElement("script");
+  script.src = located("kestrumble.js");
+  script.async = true;
+  document.body.appendChild(script);
+
+  if ("serviceWorker" in navigator && (location.protocol === "https:" || location.hostname === "localhost" ||
+                                       location.hostname === "127.0.0.1")) {
+    navigator.serviceWorker.register("service-worker.js").catch(function () {});
+  }
+})();

@@ -9,7 +9,7 @@ set_target_properties(kestrumble_web PROPERTIES OUTPUT_NAME kestrumble SUFFIX .j
 target_link_options(kestrumble_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -lidbfs.js -lopenal
-  -sEXPORTED_RUNTIME_METHODS=callMain -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0 -sMINIFY_HTML=0
+  -sEXPORTED_RUNTIME_METHODS=callMain,FS -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0 -sMINIFY_HTML=0
   --pre-js ${KESTRUMBLE_WEB_DIR}/persist.js
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${web_fonts}@/fonts")

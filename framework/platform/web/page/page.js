@@ -18,24 +18,11 @@
   });
   if (params.get("bot") === "1") args.push("--bot");
 
+  // The canvas keeps the game's drawing size; the style sheet scales it to
+  // the screen, letterboxed. A phone held upright gets a hint instead.
   function layout() {
     var w = window.innerWidth, h = window.innerHeight;
-    var portrait = h > w && Math.min(w, h) < 900 && ("ontouchstart" in window);
-    turn.hidden = !portrait;
-    // Letterboxed 16:9 in the middle of the screen.
-    var cw = Math.min(w, h * 16 / 9), ch = cw * 9 / 16;
-    var ratio = window.devicePixelRatio || 1;
-    canvas.style.width = cw + "px";
-    canvas.style.height = ch + "px";
-    canvas.style.left = (w - cw) / 2 + "px";
-    canvas.style.top = (h - ch) / 2 + "px";
-    var pw = Math.round(cw * ratio), ph = Math.round(ch * ratio);
-    if (window.Module && Module.setCanvasSize && Module.calledRun) {
-      Module.setCanvasSize(pw, ph);
-    } else {
-      canvas.width = pw;
-      canvas.height = ph;
-    }
+    turn.hidden = !(h > w && Math.min(w, h) < 900 && ("ontouchstart" in window));
   }
   window.addEventListener("resize", layout);
   window.addEventListener("orientationchange", layout);
@@ -77,9 +64,7 @@
     setStatus: function (t) { status.textContent = t; status.hidden = !t; },
     onRuntimeInitialized: function () {
       status.hidden = true;
-      layout();
       Module.callMain(args);
-      layout();
     }
   };
 

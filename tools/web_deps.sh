@@ -14,14 +14,8 @@ mkdir -p "$cache/src" "$cache/build" "$prefix/lib" "$prefix/include" "$cache/don
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# Tools: the compiler, wasm-opt, the font subsetter, and apt-get source's unpacker.
-tools=(emscripten binaryen python3-fonttools python3-brotli dpkg-dev)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+bash "$root/tools/deps.sh" web
 need_update=0
-if [ ${#missing[@]} -gt 0 ]; then need_update=1; fi
 
 # Source lines for the same archive apt already uses (deb822 files or one-line lists).
 src_list=/etc/apt/sources.list.d/kestrumble-web-src.sources
@@ -45,10 +39,6 @@ fi
 if [ "$need_update" = 1 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq || true
-fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # This emscripten's optimiser needs Debian's node modules on the path.
@@ -117,13 +107,18 @@ cmake_lib box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_B
 cmake_lib nlohmann-json3 -DJSON_BuildTests=OFF -DJSON_Install=ON
 
 # The device id's HMAC and random bytes come from libcrypto, as on the desktop.
+# Only those are needed, so the rest stays out (and out of CI's build time).
+openssl_unused="no-aria no-bf no-blake2 no-camellia no-cast no-chacha no-cmac no-cms no-comp no-ct no-des no-dh
+  no-dsa no-ec no-idea no-md4 no-mdc2 no-ocb no-ocsp no-poly1305 no-rc2 no-rc4 no-rmd160 no-scrypt no-seed no-siphash
+  no-sm2 no-sm3 no-sm4 no-srp no-srtp no-ts no-whirlpool no-ssl3 no-tls1 no-tls1_1 no-dtls no-psk no-gost"
 if wanted openssl && [ ! -f "$cache/done/openssl" ]; then
   src="$(fetch openssl)"
   echo "web-deps: building openssl (libcrypto)"
   rm -rf "$cache/build/openssl" && cp -r "$src" "$cache/build/openssl"
   (cd "$cache/build/openssl" &&
    CC=emcc AR=emar RANLIB=emranlib CFLAGS="$cflags" ./Configure linux-generic32 no-asm no-threads no-shared \
-     no-tests no-engine no-dso no-afalgeng no-ui-console --prefix="$prefix" --libdir=lib &&
+     no-tests no-engine no-dso no-afalgeng no-ui-console no-sock no-legacy no-deprecated $openssl_unused \
+     --prefix="$prefix" --libdir=lib &&
    make -j "$jobs" build_generated libcrypto.a && make install_dev) > "$cache/build/openssl.log" 2>&1 \
     || { tail -n 40 "$cache/build/openssl.log"; exit 1; }
   touch "$cache/done/openssl"

@@ -72,7 +72,8 @@ int RunWindow(const Options& options) {
     if (dt > 0.25) dt = 0.25;
     w.Frame(dt);
     game->played += w.engine().clock().scaledDeltaPrecise();
-    ++game->frames;
+    // The benchmarks time the page against a bare one from this line.
+    if (++game->frames == 1) std::printf("kestrumble: first frame at %.1f ms\n", fw::PageMilliseconds());
     if (w.input().KeyPressed("F11")) game->renderer->ToggleFullscreen();
     const Options& o = game->options;
     const bool done = w.engine().quitRequested() || (o.frames && game->frames >= *o.frames) ||

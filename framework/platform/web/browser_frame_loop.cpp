@@ -34,4 +34,6 @@ void StartBrowserFrames(std::function<bool(double)> frame) {
   emscripten_set_main_loop_arg(Step, loop.release(), 0, 0);
 }
 
+double PageMilliseconds() { return emscripten_get_now(); }
+
 }  // namespace fw

@@ -11,4 +11,7 @@ namespace fw {
 /// once; the loop owns `frame` for as long as it runs.
 void StartBrowserFrames(std::function<bool(double)> frame);
 
+/// Milliseconds since the page started loading (the page's own clock).
+double PageMilliseconds();
+
 }  // namespace fw

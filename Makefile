@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 GAME = build/release/app/kestrumble
 SERVER = build/release/app/kestrumble-server
 
-.PHONY: deps build play test test-asan bench server web test-web clean
+.PHONY: deps build play test test-asan bench server web test-web package clean
 
 deps:
 	@bash tools/deps.sh
@@ -39,6 +39,14 @@ web: deps
 # The web game played in headless Chromium against a local server.
 test-web: web build
 	bash tests/web/run.sh
+
+# The two Debian packages (and their -dbgsym packages) in build/release/packages/.
+package: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target kestrumble_installables
+	rm -rf build/release/packages
+	cd build/release && cpack -G DEB -B packages >/dev/null
+	@ls build/release/packages/*.deb
 
 clean:
 	rm -rf build

@@ -6,23 +6,25 @@
 #include <set>
 #include <thread>
 
+#include "app/assets_dir.h"
 #include "app/autopilot.h"
+#include "app/leaderboard_client_factory.h"
 #include "framework/animation/register_animation_components.h"
-#include "framework/audio/create_audio_backend.h"
 #include "framework/audio/register_audio_components.h"
 #include "framework/device/data_folder.h"
 #include "framework/device/system_language.h"
-#include "framework/graphics/font_library.h"
 #include "framework/graphics/register_graphics_components.h"
 #include "framework/input/register_input_components.h"
 #include "framework/physics/register_physics_components.h"
+#include "framework/platform/openal/create_audio_backend.h"
+#include "framework/platform/sdl/font_library.h"
 #include "framework/services/house_ads_config.h"
-#include "framework/services/house_ads_texts.h"
-#include "framework/services/leaderboard_client_factory.h"
+#include "framework/services/leaderboard_async_client.h"
 #include "framework/ui/register_ui_components.h"
 #include "localisation/language_table.h"
 #include "localisation/register_localisation.h"
 #include "match_core/register_match_core.h"
+#include "match_flow/house_ads_texts.h"
 #include "match_flow/register_ads.h"
 #include "match_flow/register_match_flow.h"
 #include "player/register_player.h"
@@ -63,21 +65,8 @@ std::filesystem::path DataFolderOrNone(const Options& o, std::string& error) {
 
 }  // namespace
 
-std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& given) {
-  if (given) return *given;
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    // build/<preset>/app/kestrumble -> <source>/assets
-    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-      if (std::filesystem::exists(dir / "assets" / "scenes", ec)) return dir / "assets";
-    }
-  }
-  if (std::string built = KESTRUMBLE_ASSETS_DIR; !built.empty()) return built;
-  return "assets";
-}
-
-GameWorld::GameWorld(const Options& options, bool headless)
+GameWorld::GameWorld(const Options& options, bool headless,
+                     std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport)
     : options_(options),
       headless_(headless),
       assetsDir_(FindAssetsDir(options.assetsDir)),
@@ -107,7 +96,9 @@ GameWorld::GameWorld(const Options& options, bool headless)
   if (endpoint == "embedded") {
     endpoint = saving ? "embedded:" + (dataDir_ / "leaderboard.sqlite3").string() : "embedded::memory:";
   }
-  leaderboard_ = fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
+  leaderboard_ = leaderboardTransport
+                     ? std::make_unique<fw::AsyncLeaderboardClient>(std::move(leaderboardTransport), engine_.mainThread())
+                     : fw::CreateLeaderboardClient(endpoint, engine_.mainThread());
 
   fw::RegisterAudioComponents(registry_);
   fw::RegisterAnimationComponents(registry_);

@@ -27,10 +27,11 @@
 #include "framework/runtime/random.h"
 #include "framework/scenes/component_registry.h"
 #include "framework/scenes/scene_loader.h"
-#include "framework/services/house_ads_overlay.h"
 #include "framework/services/house_ads_service.h"
 #include "framework/services/leaderboard_client.h"
+#include "framework/services/leaderboard_transport.h"
 #include "framework/storage/preference_store.h"
+#include "match_flow/house_ads_overlay.h"
 
 class Autopilot;
 
@@ -39,7 +40,10 @@ namespace app {
 class GameWorld {
  public:
   /// Builds the services; nothing is loaded yet. `renderer` may be null (no drawing).
-  GameWorld(const Options& options, bool headless);
+  /// `leaderboardTransport`, when given, carries the leaderboard requests instead of
+  /// the one `options.leaderboard` names (a test's transport that holds them).
+  GameWorld(const Options& options, bool headless,
+            std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport = nullptr);
   ~GameWorld();
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
@@ -107,9 +111,5 @@ class GameWorld {
   bool started_ = false;
   bool windowSuspended_ = false;
 };
-
-/// The folder holding scenes/, templates/, sprites/: --assets, else next to the
-/// executable's build tree, else the installed share folder.
-std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& given);
 
 }  // namespace app

@@ -4,7 +4,7 @@
 #include "app/game_world.h"
 #include "app/runners.h"
 #include "app/trace_observer.h"
-#include "framework/graphics/sdl_renderer.h"
+#include "framework/platform/sdl/sdl_renderer.h"
 
 namespace app {
 namespace {

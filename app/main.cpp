@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::fputs(app::VersionText().c_str(), stdout);
+    return 0;
+  }
   try {
     return options->headless ? app::RunHeadless(*options) : app::RunWindow(*options);
   } catch (const std::exception& e) {

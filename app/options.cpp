@@ -23,11 +23,43 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
 }  // namespace
 
 std::string Usage() {
-  return "usage: kestrumble [--headless] [--scene NAME] [--seconds S | --frames N] [--dt S] [--seed N]\n"
-         "                  [--bot] [--bot-skill 0..1] [--language L] [--data-dir DIR] [--offline]\n"
-         "                  [--leaderboard embedded|URL] [--input-script FILE] [--trace FILE]\n"
-         "                  [--snapshot-every S] [--screenshot FILE --at S] [--assets DIR]\n";
+  // Read by people and by the man page generator: one option a line, its
+  // value in capitals, the explanation after two or more spaces.
+  return "Usage: kestrumble [OPTION]...\n"
+         "Catch what the owl drops in your bucket and keep it off your head: the game in a\n"
+         "window, or headless for tests, benchmarks and tools.\n"
+         "\n"
+         "Options:\n"
+         "  --headless              run without a window, as fast as the machine allows\n"
+         "  --scene NAME            the scene to start in: Menu (default) or Juego\n"
+         "  --seconds S             stop after S seconds of game time\n"
+         "  --frames N              stop after N frames (not with --seconds)\n"
+         "  --dt S                  headless frame time in seconds, above 0 and at most 1\n"
+         "                          (default 1/60; physics steps stay 0.02 s)\n"
+         "  --seed N                seed of the match's randomness (a run repeats exactly)\n"
+         "  --bot                   an autopilot plays through the joystick\n"
+         "  --bot-skill K           the autopilot's skill from 0 to 1 (default 1); implies --bot\n"
+         "  --language L            a language name or locale code, as in ja or Russian\n"
+         "                          (default: the system's language)\n"
+         "  --data-dir DIR          the folder of progress, settings and the debug log\n"
+         "                          (default: $XDG_DATA_HOME/kestrumble or ~/.local/share/kestrumble)\n"
+         "  --offline               play as if the machine had no internet connection\n"
+         "  --leaderboard WHERE     embedded (the default: SQLite in the data folder) or the\n"
+         "                          http(s):// URL of a leaderboard server\n"
+         "  --input-script FILE     play scripted input from JSON lines (clicks, keys, text, pointer)\n"
+         "  --trace FILE            write what happened as JSON lines\n"
+         "  --snapshot-every S      add a snapshot of the match to the trace every S seconds\n"
+         "  --screenshot FILE       write a PNG of the frame at game time --at S (also headless)\n"
+         "  --at S                  the game time of --screenshot\n"
+         "  --assets DIR            the game's data folder (default: the one installed beside the\n"
+         "                          program, else the source tree it was built from)\n"
+         "  --help                  show this help and exit\n"
+         "  --version               show the version and exit\n"
+         "\n"
+         "Exit status: 0 at the end of a run, 1 when the game cannot start, 2 for bad arguments.\n";
 }
+
+std::string VersionText() { return "kestrumble " KESTRUMBLE_VERSION "\n"; }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
@@ -54,6 +86,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--scene") {
       if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
     } else if (a == "--seconds") {

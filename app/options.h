@@ -30,12 +30,15 @@ struct Options {
   std::optional<double> screenshotAt;
   std::optional<std::filesystem::path> assetsDir;
   bool help = false;
+  bool version = false;
 };
 
 /// Parses argv; on failure returns nullopt and sets `error` to one line.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 
-/// The usage text for --help.
+/// The text of --help: every option, one a line (the man page is made from it).
 std::string Usage();
+/// The text of --version: the program's name and version.
+std::string VersionText();
 
 }  // namespace app

@@ -6,8 +6,8 @@
 
 #include "app/game_world.h"
 #include "app/runners.h"
-#include "framework/graphics/sdl_renderer.h"
-#include "framework/input/sdl_input_source.h"
+#include "framework/platform/sdl/sdl_renderer.h"
+#include "framework/platform/sdl/sdl_input_source.h"
 #include "framework/platform/web/browser_frame_loop.h"
 
 namespace app {

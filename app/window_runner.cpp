@@ -9,8 +9,8 @@
 
 #include "app/game_world.h"
 #include "app/runners.h"
-#include "framework/graphics/sdl_renderer.h"
-#include "framework/input/sdl_input_source.h"
+#include "framework/platform/sdl/sdl_input_source.h"
+#include "framework/platform/sdl/sdl_renderer.h"
 
 namespace app {
 namespace {

@@ -87,7 +87,7 @@ fw::Routine culoMov::Disparar(Intervalo intervalo, Coger coger) {
   co_await fw::WaitSeconds{this->*intervalo};
 
   fw::Handle<fw::GameObject> objeto;
-  if (piscinaDeObjetos* piscina = piscinaDeObjetos::instance.get()) objeto = fw::Handle<fw::GameObject>((piscina->*coger)());
+  if (piscinaDeObjetos* piscina = piscinaDeObjetos::Instance()) objeto = fw::Handle<fw::GameObject>((piscina->*coger)());
   SetEcharCaca(true);
   co_await fw::WaitSeconds{kShow};
 

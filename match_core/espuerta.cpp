@@ -16,7 +16,7 @@ void espuerta::Describe(fw::FieldVisitor& f) {
 
 void espuerta::DispararPuntos() {
   fw::GameObject* puntos = nullptr;
-  if (piscinaDeObjetos* piscina = piscinaDeObjetos::instance.get()) puntos = piscina->CogerPuntosPiscinados();
+  if (piscinaDeObjetos* piscina = piscinaDeObjetos::Instance()) puntos = piscina->CogerPuntosPiscinados();
   if (auto* audio = miAudio.get()) audio->Play();
   if (!noEspuerta)
     if (auto* anim = miAnimator.get()) anim->SetBool(kRecogerPuntos, true);

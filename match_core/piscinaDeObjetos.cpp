@@ -12,7 +12,7 @@ void piscinaDeObjetos::Describe(fw::FieldVisitor& f) {
 
 void piscinaDeObjetos::OnCreate() {
   // Not the usual single instance: a second pool stays, fills its own lists and is never reached.
-  if (!instance) instance = fw::Handle<piscinaDeObjetos>(this);
+  if (!_instance) _instance = fw::Handle<piscinaDeObjetos>(this);
 }
 
 void piscinaDeObjetos::OnFirstTick() {

@@ -31,7 +31,8 @@ class piscinaDeObjetos : public fw::Behaviour {
   fw::GameObject* Coger_EspC_Piscinados();
 
   /// The first pool registered; a second one is left alone and never reached.
-  static inline fw::Handle<piscinaDeObjetos> instance;
+  static piscinaDeObjetos* Instance() { return _instance.get(); }
+  static inline fw::Handle<piscinaDeObjetos> _instance;
 
   std::vector<fw::Handle<fw::GameObject>> objetosPiscinados;
   int cantidadAPiscina = 10;

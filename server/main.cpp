@@ -13,9 +13,13 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = server::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
-    const bool help = error.rfind("usage:", 0) == 0;
+    const bool help = error == server::ServerUsage();
     (help ? std::cout : std::cerr) << error;
     return help ? 0 : 2;
+  }
+  if (options->show_version) {
+    std::cout << server::ServerVersionText();
+    return 0;
   }
 
   // SIGTERM and SIGINT are taken by one thread with sigwait, so the stop

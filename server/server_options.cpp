@@ -20,7 +20,11 @@ bool ParseInt(const std::string& s, long long& out) {
 }  // namespace
 
 std::string ServerUsage() {
-  return "usage: kestrumble-server [options]\n"
+  return "Usage: kestrumble-server [OPTION]...\n"
+         "The online leaderboard of Kestrumble over HTTP: accounts, statistics and boards\n"
+         "on SQLite or PostgreSQL. SIGTERM stops it after the requests in flight.\n"
+         "\n"
+         "Options:\n"
          "  --listen HOST:PORT        address to listen on (default 127.0.0.1:8080; port 0 picks one)\n"
          "  --db URL                  sqlite:PATH or postgresql://user@host:port/db\n"
          "                            (default: SQLite in $XDG_DATA_HOME/kestrumble or ~/.local/share/kestrumble)\n"
@@ -32,7 +36,9 @@ std::string ServerUsage() {
          "  --cache-ttl-ms N          how stale the in-memory top of a board may get (default 1000)\n"
          "  --ticket-lifetime N       seconds a session ticket stays valid (default 86400)\n"
          "  --keep-alive N            seconds an idle connection is kept open (default 5)\n"
-         "  --web-root DIR            the built web game served at /play/ (default: build/web beside this build)\n";
+         "  --web-root DIR            the built web game served at /play/ (default: build/web beside this build)\n"
+         "  --help                    show this help and exit\n"
+         "  --version                 show the version and exit\n";
 }
 
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string& error) {
@@ -42,6 +48,10 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     if (flag == "--help" || flag == "-h") {
       error = ServerUsage();
       return std::nullopt;
+    }
+    if (flag == "--version") {
+      o.show_version = true;
+      return o;
     }
     if (i + 1 >= args.size()) {
       error = flag.rfind("--", 0) == 0 ? flag + " needs a value" : "unexpected argument " + flag;
@@ -85,6 +95,8 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
   }
   return o;
 }
+
+std::string ServerVersionText() { return "kestrumble-server " KESTRUMBLE_VERSION "\n"; }
 
 std::string DefaultDatabaseUrl() {
   const auto folder = DefaultDataFolder();

@@ -202,8 +202,8 @@ std::filesystem::path DefaultWebRoot() {
     // build/<preset>/app/kestrumble-server -> build/web
     const std::filesystem::path built = exe.parent_path().parent_path().parent_path() / "web";
     if (std::filesystem::is_regular_file(built / "index.html", ec)) return built;
-    // <prefix>/bin/kestrumble-server -> <prefix>/share/kestrumble/web
-    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "kestrumble" / "web";
+    // <prefix>/bin/kestrumble-server -> <prefix>/share/kestrumble-server/web (the package's copy)
+    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "kestrumble-server" / "web";
     if (std::filesystem::is_regular_file(installed / "index.html", ec)) return installed;
   }
   return "build/web";

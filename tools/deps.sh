@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config ninja-build
+  cmake g++ make pkg-config ninja-build python3
   libbox2d-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev
   nlohmann-json3-dev libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -13,6 +13,8 @@ packages=(
   clang-14 libclang-rt-14-dev clang-tidy-14
   xvfb xauth
   postgresql redis-server wrk curl
+  # packaging: icons, man pages, the .deb tools and the validators
+  librsvg2-bin help2man dpkg-dev file desktop-file-utils appstream lintian systemd
 )
 # Optional extras: a browser for the leaderboard page check.
 optional=(chromium)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command (the test suite) with the local services some tests use:
 # a throwaway PostgreSQL cluster on 127.0.0.1, started here and stopped after.
-# When no server can be started the tests that need it skip with a reason.
+# When no server can be started the tests that need it skip with a reason,
+# except in a CI run (CI=true): there the run fails at once with the reason,
+# since a CI that skipped them would pass without testing that store.
 set -uo pipefail
 pgdir=""
 pgport=""
@@ -17,19 +19,34 @@ run_pg() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
+# No PostgreSQL: a note and a skip for a developer, a failure for CI.
+no_postgres() {
+  if [ "${CI:-}" = "true" ]; then
+    echo "error: CI=true and no PostgreSQL server could be started: $1" >&2
+    echo "error: the PostgreSQL tests must run in CI (install postgresql, or set KESTRUMBLE_TEST_PG)" >&2
+    exit 1
+  fi
+  echo "note: could not start a PostgreSQL server ($1); its tests will skip" >&2
+}
+
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-if [ -z "${KESTRUMBLE_TEST_PG:-}" ] && [ -n "$pgbin" ] && [ -x "$pgbin/initdb" ]; then
-  pgdir=$(mktemp -d /tmp/kestrumble-pg.XXXXXX)
-  chmod 755 "$pgdir"
-  [ "$(id -u)" -eq 0 ] && chown postgres "$pgdir"
-  pgport=$(( 20000 + RANDOM % 20000 ))
-  if run_pg "$pgbin/initdb" -D "$pgdir/data" -A trust -U kestrumble >/dev/null 2>&1 &&
-     run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w -o "-p $pgport -k $pgdir -c listen_addresses=127.0.0.1" start >/dev/null 2>&1; then
-    run_pg "$pgbin/createdb" -h 127.0.0.1 -p "$pgport" -U kestrumble kestrumble_test >/dev/null 2>&1 || true
-    export KESTRUMBLE_TEST_PG="postgresql://kestrumble@127.0.0.1:$pgport/kestrumble_test"
+if [ -z "${KESTRUMBLE_TEST_PG:-}" ]; then
+  if [ -z "$pgbin" ] || [ ! -x "$pgbin/initdb" ]; then
+    no_postgres "no initdb under /usr/lib/postgresql/*/bin"
   else
-    echo "note: could not start a PostgreSQL server; its tests will skip" >&2
-    rm -rf "$pgdir"; pgdir=""
+    pgdir=$(mktemp -d /tmp/kestrumble-pg.XXXXXX)
+    chmod 755 "$pgdir"
+    [ "$(id -u)" -eq 0 ] && chown postgres "$pgdir"
+    pgport=$(( 20000 + RANDOM % 20000 ))
+    if run_pg "$pgbin/initdb" -D "$pgdir/data" -A trust -U kestrumble >"$pgdir/initdb.out" 2>&1 &&
+       run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/log" -w -o "-p $pgport -k $pgdir -c listen_addresses=127.0.0.1" start >"$pgdir/start.out" 2>&1; then
+      run_pg "$pgbin/createdb" -h 127.0.0.1 -p "$pgport" -U kestrumble kestrumble_test >/dev/null 2>&1 || true
+      export KESTRUMBLE_TEST_PG="postgresql://kestrumble@127.0.0.1:$pgport/kestrumble_test"
+    else
+      reason=$(tail -n 3 "$pgdir/initdb.out" "$pgdir/start.out" "$pgdir/log" 2>/dev/null | grep -v '^==>' | grep . | tail -n 3 | tr '\n' ' ')
+      rm -rf "$pgdir"; pgdir=""
+      no_postgres "initdb or pg_ctl failed: ${reason:-no output}"
+    fi
   fi
 fi
 "$@"

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "framework/graphics/color.h"
+#include "framework/runtime/color.h"
 
 namespace fw {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/graphics/color.h"
+#include "framework/runtime/color.h"
 
 namespace fw {
 

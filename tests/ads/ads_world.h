@@ -16,12 +16,12 @@
 #include "framework/scenes/component_registry.h"
 #include "framework/scenes/scene_loader.h"
 #include "framework/services/house_ads_config.h"
-#include "framework/services/house_ads_overlay.h"
 #include "framework/services/house_ads_service.h"
 #include "framework/storage/preference_store.h"
 #include "match_flow/AdsManager.h"
 #include "match_flow/BannerAd.h"
 #include "match_flow/creditsManager.h"
+#include "match_flow/house_ads_overlay.h"
 #include "match_flow/register_ads.h"
 
 namespace ads_test {

@@ -1,50 +1,37 @@
-// A small world for animation tests: an engine with the framework's visual
-// components registered, an animation library over a private or the real
-// assets folder, and the log captured line by line.
+// A small world for animation tests: the shared engine world with the
+// framework's visual components registered and an animation library over a
+// private or the real assets folder.
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "framework/animation/animation_library.h"
 #include "framework/animation/animation_system.h"
 #include "framework/animation/animator.h"
 #include "framework/animation/register_animation_components.h"
 #include "framework/graphics/register_graphics_components.h"
-#include "framework/runtime/engine.h"
-#include "framework/scenes/scene_loader.h"
 #include "framework/ui/register_ui_components.h"
+#include "tests/support/engine_world.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace fw::testing {
 
-inline std::filesystem::path RealAssets() {
-  return std::filesystem::path(KESTRUMBLE_SOURCE_DIR) / "assets";
-}
+inline std::filesystem::path RealAssets() { return test_support::SourceAssets(); }
 
-class AnimationWorld {
+class AnimationWorld : public test_support::EngineWorld {
  public:
-  explicit AnimationWorld(std::filesystem::path assets = RealAssets())
-      : engine(log), loader(engine, registry, assets), library(assets, log), system(library) {
-    log.SetEchoToStderr(false);
-    log.AddObserver([this](std::string_view line) { lines.emplace_back(line); });
+  explicit AnimationWorld(const std::filesystem::path& assets = RealAssets())
+      : EngineWorld(assets), library(assets, log), system(library) {
     RegisterGraphicsComponents(registry);
     RegisterUiComponents(registry);
     RegisterAnimationComponents(registry);
-    engine.SetSceneBuilder(&loader);
     engine.AddSystem(&system);
   }
 
   /// Makes live the objects of a scene text; fails the test on a refused text.
-  void Load(const std::string& objectsJson) {
-    std::vector<std::unique_ptr<GameObject>> roots;
-    std::string error;
-    ASSERT_TRUE(
-        loader.BuildSceneFromText(R"({"scene": "t", "objects": )" + objectsJson + "}", "test.json", roots, error))
-        << error;
-    for (auto& r : roots) engine.AddRoot(std::move(r));
-  }
+  void Load(const std::string& objectsJson) { LoadSceneOrFail(R"({"scene": "t", "objects": )" + objectsJson + "}"); }
   Animator& AnimatorOf(std::string_view path) {
     GameObject* o = engine.Find(path);
     EXPECT_NE(o, nullptr) << path;
@@ -52,21 +39,8 @@ class AnimationWorld {
     EXPECT_NE(a, nullptr) << path;
     return *a;
   }
-  void Frames(int n, double dt = 0.02) {
-    for (int i = 0; i < n; ++i) engine.Frame(dt);
-  }
-  int CountLines(std::string_view needle) const {
-    int n = 0;
-    for (const auto& l : lines) n += l.find(needle) != std::string::npos;
-    return n;
-  }
+  int CountLines(std::string_view needle) const { return LogCount(needle); }
 
-  // Declared first so they outlive the engine, whose teardown still reports.
-  std::vector<std::string> lines;
-  DebugLog log;
-  ComponentRegistry registry;
-  Engine engine;
-  SceneLoader loader;
   AnimationLibrary library;
   AnimationSystem system;
 };
@@ -74,19 +48,14 @@ class AnimationWorld {
 /// A throwaway assets folder with an animation/ subfolder.
 class TempAssets {
  public:
-  explicit TempAssets(const std::string& tag)
-      : dir_(std::filesystem::path(::testing::TempDir()) / ("anim_assets_" + tag)) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "animation");
-  }
-  ~TempAssets() { std::filesystem::remove_all(dir_); }
+  TempAssets() { std::filesystem::create_directories(folder_ / "animation"); }
   void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir_ / "animation" / (name + ".json")) << text;
+    test_support::WriteFile(folder_.path() / "animation" / (name + ".json"), text);
   }
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return folder_.path(); }
 
  private:
-  std::filesystem::path dir_;
+  test_support::TempFolder folder_;
 };
 
 }  // namespace fw::testing

@@ -123,7 +123,7 @@ TEST(Animator, WithoutATableTheEffectIsPlainAndTriggersStayPending) {
 // Through the engine: the system steps each active animator with the scaled
 // frame time, and a time scale of 0 (the pause) holds everything.
 TEST(AnimationSystem, StepsActiveAnimatorsWithScaledTimeOnly) {
-  TempAssets assets("system");
+  TempAssets assets;
   assets.Write("lamp", kLamp);
   AnimationWorld world(assets.dir());
   world.Load(R"([{"name": "a", "components": [{"type": "Animator", "controller": "lamp"}]},
@@ -154,7 +154,7 @@ TEST(AnimationSystem, StepsActiveAnimatorsWithScaledTimeOnly) {
 }
 
 TEST(AnimationSystem, StepsOnceAFrameHoweverOftenItIsAsked) {
-  TempAssets assets("once");
+  TempAssets assets;
   assets.Write("lamp", kLamp);
   AnimationWorld world(assets.dir());
   world.Load(R"([{"name": "a", "components": [{"type": "Animator", "controller": "lamp"}]}])");
@@ -168,7 +168,7 @@ TEST(AnimationSystem, StepsOnceAFrameHoweverOftenItIsAsked) {
 }
 
 TEST(AnimationSystem, AReactivatedObjectStartsItsTableAfresh) {
-  TempAssets assets("reactivate");
+  TempAssets assets;
   assets.Write("fade", R"({"initial": "show", "states": {"show": {
       "tween": {"property": "alpha", "from": 1, "to": 0, "duration": 1.0}}}})");
   AnimationWorld world(assets.dir());

@@ -117,7 +117,7 @@ TEST(AnimationController, StacksTweensOnTheStatesOwnValues) {
 }
 
 TEST(AnimationLibrary, ReadsEachControllerOnceAndLogsABrokenOneOnce) {
-  TempAssets assets("library");
+  TempAssets assets;
   assets.Write("good", R"({"initial": "a", "states": {"a": {"image": "one.svg"}}})");
   assets.Write("broken", R"({"initial": "a", "states": {"a": {"image": 3}}})");
   AnimationWorld world(assets.dir());
@@ -132,16 +132,16 @@ TEST(AnimationLibrary, ReadsEachControllerOnceAndLogsABrokenOneOnce) {
     EXPECT_EQ(world.library.Find("broken"), nullptr);
     EXPECT_EQ(world.library.Find("missing"), nullptr);
   }
-  EXPECT_EQ(world.lines.size(), 2u);
+  EXPECT_EQ(world.logLines.size(), 2u);
   EXPECT_EQ(world.CountLines("\"broken\" not loaded"), 1);
   EXPECT_EQ(world.CountLines("state \"a\": \"image\" must be a file name"), 1);
   EXPECT_EQ(world.CountLines("\"missing\" not loaded (cannot read"), 1);
   EXPECT_EQ(world.library.Find(""), nullptr);
-  EXPECT_EQ(world.lines.size(), 2u) << "an animator that names no controller is not a fault";
+  EXPECT_EQ(world.logLines.size(), 2u) << "an animator that names no controller is not a fault";
 }
 
 TEST(AnimationLibrary, RefusesNamesThatWouldLeaveItsFolder) {
-  TempAssets assets("names");
+  TempAssets assets;
   std::ofstream(assets.dir() / "secret.json") << R"({"initial": "a", "states": {"a": {}}})";
   AnimationWorld world(assets.dir());
   for (const char* name : {"../secret", "/etc/passwd", "a/b", "..", "name with space"}) {
@@ -151,7 +151,7 @@ TEST(AnimationLibrary, RefusesNamesThatWouldLeaveItsFolder) {
 }
 
 TEST(AnimationLibrary, AddFromTextKeepsTablesAlreadyHandedOut) {
-  TempAssets assets("add");
+  TempAssets assets;
   assets.Write("lamp", R"({"initial": "a", "states": {"a": {}}})");
   AnimationWorld world(assets.dir());
   std::string error;
@@ -165,7 +165,7 @@ TEST(AnimationLibrary, AddFromTextKeepsTablesAlreadyHandedOut) {
 }
 
 TEST(AnimationLibrary, AnAnimatorWithABrokenControllerShowsThePlainSpriteAndLogsOnce) {
-  TempAssets assets("fallback");
+  TempAssets assets;
   assets.Write("broken", "{ this is not json");
   AnimationWorld world(assets.dir());
   world.Load(R"([{"name": "a", "components": [{"type": "Animator", "controller": "broken"}]},

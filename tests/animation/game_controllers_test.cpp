@@ -39,7 +39,7 @@ TEST_P(GameController, ShowsWhatItsParametersMean) {
   world.Frames(c.frames);
   EXPECT_EQ(animator.effect().image, c.image) << "in state " << animator.currentState();
   EXPECT_EQ(animator.effect().tint != Color::White(), c.tinted) << "in state " << animator.currentState();
-  EXPECT_TRUE(world.lines.empty()) << world.lines.front();
+  EXPECT_TRUE(world.logLines.empty()) << world.logLines.front();
 }
 
 void Flags(Animator& a, std::initializer_list<const char*> names) {

@@ -26,6 +26,17 @@ TEST(Options, ReadsTheHeadlessContract) {
   EXPECT_EQ(*o->snapshotEvery, 5.0);
 }
 
+TEST(Options, HelpAndVersionAreFlags) {
+  std::string error;
+  auto o = ParseOptions({"--headless", "--version"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->version);
+  EXPECT_FALSE(o->help);
+  o = ParseOptions({"-h"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->help);
+}
+
 TEST(Options, RefusesBadArgumentsWithOneMessage) {
   const std::vector<std::vector<std::string>> bad = {
       {"--seconds"},           {"--seconds", "-1"},        {"--seconds", "abc"}, {"--frames", "0"},

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "framework/audio/create_audio_backend.h"
-#include "framework/audio/openal_audio_backend.h"
+#include "framework/platform/openal/create_audio_backend.h"
+#include "framework/platform/openal/openal_audio_backend.h"
 #include "framework/runtime/debug_log.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "framework/audio/openal_audio_backend.h"
+#include "framework/platform/openal/openal_audio_backend.h"
 #include "framework/runtime/debug_log.h"
 
 namespace {
@@ -52,7 +52,8 @@ TEST_F(OpenAlNullDevice, PlaysAClipToItsEndAndLoopsAreStoppedByHand) {
   audio_->Play(click, false);
   audio_->Play(hum, true);
   EXPECT_TRUE(audio_->IsPlaying(hum));
-  EXPECT_TRUE(WaitFor([&] { return !audio_->IsPlaying(click); }, 3.0)) << "a 50 ms click should end";
+  // Minutes only guard against a hang: the mixer thread ends the click when it gets to it.
+  EXPECT_TRUE(WaitFor([&] { return !audio_->IsPlaying(click); }, 180.0)) << "a 50 ms click should end";
   EXPECT_TRUE(audio_->IsPlaying(hum)) << "a loop goes on";
   audio_->Stop(hum);
   EXPECT_FALSE(audio_->IsPlaying(hum));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/audio/create_audio_backend.h"
+#include "framework/platform/openal/create_audio_backend.h"
 #include "framework/runtime/debug_log.h"
 
 namespace fw {

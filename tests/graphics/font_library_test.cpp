@@ -1,4 +1,4 @@
-#include "framework/graphics/font_library.h"
+#include "framework/platform/sdl/font_library.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "framework/graphics/draw_list.h"
-#include "framework/graphics/sdl_renderer.h"
+#include "framework/platform/sdl/sdl_renderer.h"
 #include "framework/runtime/debug_log.h"
 
 namespace {

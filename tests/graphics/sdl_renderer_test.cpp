@@ -1,4 +1,4 @@
-#include "framework/graphics/sdl_renderer.h"
+#include "framework/platform/sdl/sdl_renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "framework/graphics/sdl_renderer.h"
+#include "framework/platform/sdl/sdl_renderer.h"
 
 namespace {
 std::atomic<long> gAllocations{0};

@@ -12,10 +12,9 @@
 #include "framework/input/input_system.h"
 #include "framework/input/register_input_components.h"
 #include "framework/physics/register_physics_components.h"
-#include "framework/runtime/engine.h"
 #include "framework/runtime/field_visitor.h"
-#include "framework/scenes/scene_loader.h"
 #include "framework/ui/register_ui_components.h"
+#include "tests/support/engine_world.h"
 
 namespace input_testing {
 
@@ -54,41 +53,25 @@ inline const char* kScene = R"({"scene": "T", "objects": [
   ]}
 ]})";
 
-class InputWorld {
+// The input state and system the engine's frames reach, built before it and kept after it.
+struct InputServices {
+  fw::InputState state;
+  fw::InputSystem system{state};
+};
+
+class InputWorld : public InputServices, public test_support::EngineWorld {
  public:
-  InputWorld() : system(state), engine(log), loader(engine, registry, KESTRUMBLE_SOURCE_DIR "/assets") {
-    log.SetEchoToStderr(false);
-    log.AddObserver([this](std::string_view line) { logLines.emplace_back(line); });
+  InputWorld() {
     fw::RegisterUiComponents(registry);
     fw::RegisterPhysicsComponents(registry);
     fw::RegisterInputComponents(registry);
     registry.Register<Grabber>();
-    engine.SetSceneBuilder(&loader);
     engine.SetInput(&state);
     engine.AddSystem(&system);
-    std::vector<std::unique_ptr<fw::GameObject>> roots;
-    std::string error;
-    EXPECT_TRUE(loader.BuildSceneFromText(kScene, "input.json", roots, error)) << error;
-    for (auto& r : roots) engine.AddRoot(std::move(r));
+    LoadSceneOrFail(kScene, "input.json");
     engine.Frame(0.02);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(0.02);
-  }
-  fw::GameObject& Object(std::string_view path) { return *engine.Find(path); }
-  template <class T>
-  T& Get(std::string_view path) {
-    return *Object(path).GetComponent<T>();
-  }
   int hits() { return Get<Grabber>("Counter").hits; }
-
-  std::vector<std::string> logLines;
-  fw::DebugLog log;
-  fw::ComponentRegistry registry;
-  fw::InputState state;
-  fw::InputSystem system;
-  fw::Engine engine;
-  fw::SceneLoader loader;
 };
 
 }  // namespace input_testing

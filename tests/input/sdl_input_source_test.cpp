@@ -1,6 +1,6 @@
 // The desktop source turns SDL's events into InputState and the window's
 // callbacks; events are pushed into SDL's queue as the system would.
-#include "framework/input/sdl_input_source.h"
+#include "framework/platform/sdl/sdl_input_source.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

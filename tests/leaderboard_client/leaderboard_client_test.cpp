@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "framework/services/leaderboard_client_factory.h"
+#include "app/leaderboard_client_factory.h"
 #include "pump.h"
+#include "tests/support/gate.h"
 #include "server/api_fixture.h"
 
 namespace fw {
@@ -91,7 +92,10 @@ TEST_P(LeaderboardClientTest, LoginNameScoreAndTableOnTheMainThread) {
   client_->UpdateDisplayName("Ana", OnValue(name), OnError(name));
   client_->UpdateStatistics({{"KestrumbleScore", 0}}, OnValue(score), OnError(score));
   client_->UpdateStatistics({{"KestrumbleScore", 1250}}, OnValue(score), OnError(score));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Once the worker has answered all three, the answers still wait in the queue.
+  const auto hangGuard = std::chrono::steady_clock::now() + test_support::Gate::kHangGuard;
+  while (!client_->Idle() && std::chrono::steady_clock::now() < hangGuard) std::this_thread::yield();
+  ASSERT_TRUE(client_->Idle());
   EXPECT_FALSE(name.done());
   Wait(name);
   ASSERT_TRUE(name.value) << name.error->Report();

@@ -1,5 +1,7 @@
 // The HTTP client when the service is down, slow or not a leaderboard
-// service at all: every request ends in its error callback, in bounded time.
+// service at all: every request ends in its error callback. A server that
+// must be slow is held at a gate rather than made to sleep, so no outcome
+// depends on how fast this machine runs.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -9,8 +11,9 @@
 
 #include <thread>
 
-#include "framework/services/leaderboard_client_factory.h"
+#include "app/leaderboard_client_factory.h"
 #include "pump.h"
+#include "tests/support/gate.h"
 
 namespace fw {
 namespace {
@@ -24,7 +27,8 @@ class OddServer {
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // stop() only takes once listening has begun.
-    for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto hangGuard = std::chrono::steady_clock::now() + test_support::Gate::kHangGuard;
+    while (!server_.is_running() && std::chrono::steady_clock::now() < hangGuard) std::this_thread::yield();
   }
   ~OddServer() {
     server_.stop();
@@ -38,7 +42,7 @@ class OddServer {
   std::thread thread_;
 };
 
-// Logs in and fetches; returns the error of the login.
+// Logs in; returns the error of the login. The wait only guards against a hang.
 std::optional<LeaderboardError> LoginError(const std::string& url, std::chrono::milliseconds timeout) {
   MainThreadQueue queue;
   auto client = CreateLeaderboardClient(url, queue, timeout);
@@ -46,7 +50,7 @@ std::optional<LeaderboardError> LoginError(const std::string& url, std::chrono::
   bool succeeded = false;
   client->LoginWithCustomId({"dev", true, false}, [&](const LeaderboardLoginResult&) { succeeded = true; },
                             [&](const LeaderboardError& e) { error = e; });
-  EXPECT_TRUE(testing::PumpUntil(queue, [&] { return succeeded || error.has_value(); }, std::chrono::seconds(10)));
+  EXPECT_TRUE(testing::PumpUntil(queue, [&] { return succeeded || error.has_value(); }, test_support::Gate::kHangGuard));
   EXPECT_FALSE(succeeded);
   return error;
 }
@@ -62,25 +66,29 @@ TEST(LeaderboardClientFaults, NoServerListening) {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
   const int port = ntohs(addr.sin_port);
   ::close(fd);
-  const auto start = std::chrono::steady_clock::now();
-  auto error = LoginError("http://127.0.0.1:" + std::to_string(port), std::chrono::seconds(2));
-  ASSERT_TRUE(error);
+  // A timeout far beyond the hang guard: an error that comes at all came from the refusal.
+  auto error = LoginError("http://127.0.0.1:" + std::to_string(port), std::chrono::hours(1));
+  ASSERT_TRUE(error) << "a refused connection waited like a timeout";
   EXPECT_EQ(error->http_status, 0);
   EXPECT_EQ(error->error, "network");
   EXPECT_NE(error->Report().find("no answer from the leaderboard service"), std::string::npos) << error->Report();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "a refused connection is no timeout";
 }
 
 TEST(LeaderboardClientFaults, AServerSlowerThanTheTimeout) {
-  OddServer slow([](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The server answers only once the test has seen the client give up.
+  test_support::Gate answer;
+  OddServer slow([&](const httplib::Request&, httplib::Response& res) {
+    answer.Enter();
     res.set_content("{}", "application/json");
   });
-  const auto start = std::chrono::steady_clock::now();
-  auto error = LoginError(slow.url(), std::chrono::milliseconds(300));
-  ASSERT_TRUE(error);
+  std::optional<LeaderboardError> error;
+  {
+    test_support::OpenOnExit release(answer);
+    error = LoginError(slow.url(), std::chrono::milliseconds(300));
+    EXPECT_EQ(answer.entered(), 1) << "the request reached the server";
+  }
+  ASSERT_TRUE(error) << "no timeout while the server held the answer";
   EXPECT_EQ(error->error, "network");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
 }
 
 TEST(LeaderboardClientFaults, AnswersThatAreNotOursAreReportedNotTrusted) {
@@ -96,7 +104,7 @@ TEST(LeaderboardClientFaults, AnswersThatAreNotOursAreReportedNotTrusted) {
       res.status = c.status;
       res.set_content(c.body, "text/html");
     });
-    auto error = LoginError(odd.url(), std::chrono::seconds(2));
+    auto error = LoginError(odd.url(), test_support::Gate::kHangGuard);
     ASSERT_TRUE(error) << c.label;
     EXPECT_EQ(error->http_status, c.status) << c.label;
     EXPECT_EQ(error->error, "bad_response") << c.label;
@@ -105,19 +113,22 @@ TEST(LeaderboardClientFaults, AnswersThatAreNotOursAreReportedNotTrusted) {
 }
 
 TEST(LeaderboardClientFaults, DestroyingTheClientDropsQueuedRequestsWithoutCallbacks) {
-  OddServer slow([](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  test_support::Gate answer;
+  OddServer slow([&](const httplib::Request&, httplib::Response& res) {
+    answer.Enter();
     res.status = 503;
     res.set_content(R"({"error":"unavailable","message":"later"})", "application/json");
   });
+  test_support::OpenOnExit release(answer);
   MainThreadQueue queue;
   int callbacks = 0;
   {
-    auto client = CreateLeaderboardClient(slow.url(), queue, std::chrono::seconds(2));
+    // The first request is held at the server until the client's own timeout ends it.
+    auto client = CreateLeaderboardClient(slow.url(), queue, std::chrono::milliseconds(300));
     for (int i = 0; i < 20; ++i)
       client->LoginWithCustomId({"dev", true, false}, [&](const LeaderboardLoginResult&) { ++callbacks; },
                                 [&](const LeaderboardError&) { ++callbacks; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(answer.WaitForEntered()) << "the first request never reached the server";
   }  // waits for the one in progress, drops the other nineteen
   queue.Drain();
   EXPECT_LE(callbacks, 1);
@@ -129,7 +140,7 @@ TEST(LeaderboardClientFaults, TheServicesOwnRefusalKeepsItsStatusAndMessage) {
     res.set_content(R"({"error":"unavailable","message":"the leaderboard database is unavailable"})",
                     "application/json");
   });
-  auto error = LoginError(busy.url(), std::chrono::seconds(2));
+  auto error = LoginError(busy.url(), test_support::Gate::kHangGuard);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Report(),
             "LoginWithCustomId failed: HTTP 503 (unavailable): the leaderboard database is unavailable");

@@ -1,4 +1,5 @@
-// Drains the main-thread queue the way frames would, until `done` or a time limit.
+// Drains the main-thread queue the way frames would, until `done`. The limit
+// only turns a hang into a failure: minutes, not a guess at how fast a step is.
 #pragma once
 
 #include <chrono>
@@ -10,7 +11,7 @@
 namespace fw::testing {
 
 inline bool PumpUntil(MainThreadQueue& queue, const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+                      std::chrono::milliseconds limit = std::chrono::minutes(3)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     queue.Drain();

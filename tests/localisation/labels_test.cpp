@@ -7,9 +7,6 @@
 #include <vector>
 
 #include "framework/device/device_info.h"
-#include "framework/runtime/engine.h"
-#include "framework/scenes/scene_loader.h"
-#include "framework/storage/preference_store.h"
 #include "framework/ui/plain_text.h"
 #include "framework/ui/register_ui_components.h"
 #include "framework/ui/text_label.h"
@@ -22,6 +19,7 @@
 #include "localisation/soloTexto.h"
 #include "match_core/levelManager.h"
 #include "match_core/scoreManager.h"
+#include "tests/support/engine_world.h"
 
 namespace {
 
@@ -40,20 +38,19 @@ const char* kEveryField = R"(
   "style_Bulgarian": "Bulgarian", "style_ChineseSimplified": "ChineseSimplified", "style_Greek": "Greek",
   "style_Japanese": "Japanese", "style_Korean": "Korean", "style_Occidental": "Occidental")";
 
-class LabelWorld {
+// The device whose language the labels follow, built before the engine and kept after it.
+struct LabelDevice {
+  explicit LabelDevice(SystemLanguage language) : device(language, "device-under-test", false) {}
+  fw::DeviceInfo device;
+};
+
+class LabelWorld : public LabelDevice, public test_support::EngineWorld {
  public:
-  explicit LabelWorld(SystemLanguage language)
-      : prefs(fw::PreferenceStore::InMemory(log)),
-        device(language, "device-under-test", false),
-        engine(log),
-        loader(engine, registry, KESTRUMBLE_SOURCE_DIR "/assets") {
-    log.SetEchoToStderr(false);
+  explicit LabelWorld(SystemLanguage language) : LabelDevice(language) {
     fw::RegisterUiComponents(registry);
     RegisterLocalisation(registry);
     registry.Register<levelManager>();
     registry.Register<scoreManager>();
-    engine.SetSceneBuilder(&loader);
-    engine.SetPrefs(prefs.get());
     engine.SetDevice(&device);
   }
   /// One label object "L" carrying a TextLabel and the class under test.
@@ -61,23 +58,8 @@ class LabelWorld {
     Load(R"({"objects": [{"name": "L", "components": [{"type": "TextLabel", "font": "Plain"},
            {"type": ")" + cls + R"(", )" + fields + "}]}]}");
   }
-  void Load(const std::string& text) {
-    std::vector<std::unique_ptr<fw::GameObject>> roots;
-    std::string error;
-    ASSERT_TRUE(loader.BuildSceneFromText(text, "test.json", roots, error)) << error;
-    for (auto& r : roots) engine.AddRoot(std::move(r));
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(0.02);
-  }
+  void Load(const std::string& text) { LoadSceneOrFail(text); }
   fw::TextLabel& label() { return *engine.Find("L")->GetComponent<fw::TextLabel>(); }
-
-  fw::DebugLog log;
-  fw::ComponentRegistry registry;
-  std::unique_ptr<fw::PreferenceStore> prefs;
-  fw::DeviceInfo device;
-  fw::Engine engine;
-  fw::SceneLoader loader;
 };
 
 struct LanguageRow {

@@ -72,13 +72,18 @@ TEST_F(BucketTest, PopUpRisesFromTheBucketShowingTheLevelsPointsAndIsHandedBack)
   culo().velocidad = rampa::kVelocidad[77];  // level 16 while it is still rising
   Frames(2);
   EXPECT_EQ(text->text(), "+400");
+  // The top line is y = 0.55 in world units: in use below it, handed back once it reaches it.
+  constexpr float kTopLine = 0.55f;
   int frames = 0;
+  float highestInUse = popUp.position().y;
   while (popUp.activeSelf() && frames < 500) {
+    highestInUse = popUp.position().y;
     Frames(1);
     ++frames;
   }
   EXPECT_FALSE(popUp.activeSelf()) << "its own motion carries it to y >= 0.55";
-  EXPECT_GE(popUp.position().y, objetoPuntos::kLineaArriba);
+  EXPECT_GE(popUp.position().y, kTopLine);
+  EXPECT_LT(highestInUse, kTopLine) << "handed back before it reached the top line";
   EXPECT_LT(frames, 250) << "within five seconds";
 }
 

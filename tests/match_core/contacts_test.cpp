@@ -1,12 +1,16 @@
-// The falling objects against the stand-in player: what a catch in the
+// The falling objects against the real player classes: what a catch in the
 // bucket, a hit on the body and a miss do for each kind, with real physics.
 #include "framework/animation/animator.h"
+#include "framework/audio/audio_backend.h"
 #include "framework/physics/body.h"
 #include "framework/ui/text_label.h"
 #include "match_core/levelManager.h"
 #include "match_core/rampa.h"
 #include "match_core/scoreManager.h"
+#include "player/livesManager.h"
+#include "player/movimientoPlayer.h"
 #include "tests/match_core/match_world.h"
+#include "tests/support/speed_rows.h"
 
 namespace match_test {
 namespace {
@@ -24,17 +28,53 @@ fw::Vec3 StartFor(Where w) {
   return {};
 }
 
+// What the player's side shows after one object's fall.
+struct Reactions {
+  int hurt = 0;              // the character's "damage" trigger and hit sound
+  int happy = 0;             // the character's "darVida" trigger
+  bool speedUp = false;      // the speed power-up was handed to the character
+  bool thirdBucket = false;  // the bucket power-up was handed to the character
+  int lives = 0;             // change of livesManager::lives from 4
+  int disapproval = 0;       // the sounds object's own clip
+  int lifeSound = 0;         // the sounds object's extra-life one-shot
+  bool operator==(const Reactions&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Reactions& r) {
+  return out << "{hurt " << r.hurt << ", happy " << r.happy << ", speedUp " << r.speedUp << ", thirdBucket "
+             << r.thirdBucket << ", lives " << r.lives << ", disapproval " << r.disapproval << ", lifeSound "
+             << r.lifeSound << "}";
+}
+
 struct Case {
   const char* kind;
   Where where;
   int points;  // score change from a start of 100 at level 3 (75 a catch)
-  dobles::Llamadas calls;
+  Reactions reactions;
   int energy;  // change of BarraEnergia::cantidadBarra
   bool popUp;
 };
 
 class ContactsTest : public MatchWorld, public ::testing::WithParamInterface<Case> {
  protected:
+  /// Reads the reactions off the real player objects and the sounds played since the last call.
+  Reactions Observe() {
+    Reactions r;
+    const fw::Animator& animator = *At("Player").GetComponent<fw::Animator>();
+    r.happy = animator.triggerCount("darVida");
+    r.speedUp = player().powerupVelocidad;
+    r.thirdBucket = player().powerupEspuerta_C;
+    r.lives = livesManager::Instance()->lives - 4;
+    int hitSounds = 0;
+    for (const auto& e : audio.TakeEvents()) {
+      if (e.kind == fw::AudioEvent::Kind::kPlay && e.clip == "hit") ++hitSounds;
+      if (e.kind == fw::AudioEvent::Kind::kPlay && e.clip == "disapproval") ++r.disapproval;
+      if (e.kind == fw::AudioEvent::Kind::kOneShot && e.clip == "extra_life") ++r.lifeSound;
+    }
+    r.hurt = animator.triggerCount("damage");
+    EXPECT_EQ(hitSounds, r.hurt) << "a hurt character plays its hit sound once per hit";
+    return r;
+  }
   fw::GameObject* Take(std::string_view kind) {
     piscinaDeObjetos& p = piscina();
     if (kind == "caca") return p.CogerObjetosPiscinados();
@@ -44,10 +84,12 @@ class ContactsTest : public MatchWorld, public ::testing::WithParamInterface<Cas
   }
 };
 
-dobles::Llamadas Calls(int damage, int darVida, int vel, int espc, int livesDamage, int livesDarVida, int disapproval,
-                       int lifeSound) {
-  return {damage, darVida, vel, espc, livesDamage, livesDarVida, disapproval, lifeSound};
-}
+constexpr Reactions kNone{};
+constexpr Reactions kHit{.hurt = 1, .lives = -1};
+constexpr Reactions kMissed{.disapproval = 1};
+constexpr Reactions kLife{.happy = 1, .lives = +1, .lifeSound = 1};
+constexpr Reactions kSpeed{.speedUp = true, .lifeSound = 1};
+constexpr Reactions kBucket{.thirdBucket = true, .lifeSound = 1};
 
 TEST_P(ContactsTest, EffectOfEachKindAtEachPlace) {
   const Case& c = GetParam();
@@ -59,6 +101,9 @@ TEST_P(ContactsTest, EffectOfEachKindAtEachPlace) {
   Frames(1);
   ASSERT_EQ(levelManager::Instance()->_level, 3);
   ASSERT_EQ(scoreManager::Instance()->valorPuntos, 75);
+  // Four half-hearts, so both a hit and an extra life show.
+  livesManager::Instance()->lives = 4;
+  Observe();
 
   fw::GameObject* o = Take(c.kind);
   ASSERT_NE(o, nullptr);
@@ -70,15 +115,7 @@ TEST_P(ContactsTest, EffectOfEachKindAtEachPlace) {
 
   EXPECT_EQ(scoreManager::Instance()->score, 100 + c.points);
   EXPECT_EQ(engine.prefs().GetInt("_score"), c.points == 0 ? 0 : 100 + c.points);
-  const dobles::Llamadas& got = dobles::llamadas();
-  EXPECT_EQ(got.damage, c.calls.damage);
-  EXPECT_EQ(got.darVida, c.calls.darVida);
-  EXPECT_EQ(got.pwupVel, c.calls.pwupVel);
-  EXPECT_EQ(got.pwupEspC, c.calls.pwupEspC);
-  EXPECT_EQ(got.livesDamage, c.calls.livesDamage);
-  EXPECT_EQ(got.livesDarVida, c.calls.livesDarVida);
-  EXPECT_EQ(got.desaprobacion, c.calls.desaprobacion);
-  EXPECT_EQ(got.sonidoDarVida, c.calls.sonidoDarVida);
+  EXPECT_EQ(Observe(), c.reactions);
   EXPECT_EQ(BarraEnergia::Instance()->cantidadBarra, 6 + c.energy);
 
   fw::GameObject* popUp = piscina().puntosPiscinados[0].get();
@@ -91,18 +128,18 @@ TEST_P(ContactsTest, EffectOfEachKindAtEachPlace) {
 }
 
 const Case kCases[] = {
-    {"caca", Where::Bucket, +75, Calls(0, 0, 0, 0, 0, 0, 0, 0), 0, true},
-    {"caca", Where::Body, 0, Calls(1, 0, 0, 0, 1, 0, 0, 0), 0, false},
-    {"caca", Where::Miss, -75, Calls(0, 0, 0, 0, 0, 0, 1, 0), -1, false},
-    {"vida", Where::Bucket, 0, Calls(0, 1, 0, 0, 0, 1, 0, 0), 0, false},
-    {"vida", Where::Body, 0, Calls(0, 1, 0, 0, 0, 1, 0, 0), 0, false},
-    {"vida", Where::Miss, 0, Calls(0, 0, 0, 0, 0, 0, 0, 0), 0, false},
-    {"_Vel_", Where::Bucket, 0, Calls(0, 0, 1, 0, 0, 0, 0, 1), 0, false},
-    {"_Vel_", Where::Body, 0, Calls(0, 0, 1, 0, 0, 0, 0, 1), 0, false},
-    {"_Vel_", Where::Miss, 0, Calls(0, 0, 0, 0, 0, 0, 0, 0), 0, false},
-    {"_EspC_", Where::Bucket, 0, Calls(0, 0, 0, 1, 0, 0, 0, 1), 0, false},
-    {"_EspC_", Where::Body, 0, Calls(0, 0, 0, 1, 0, 0, 0, 1), 0, false},
-    {"_EspC_", Where::Miss, 0, Calls(0, 0, 0, 0, 0, 0, 0, 0), 0, false},
+    {"caca", Where::Bucket, +75, kNone, 0, true},
+    {"caca", Where::Body, 0, kHit, 0, false},
+    {"caca", Where::Miss, -75, kMissed, -1, false},
+    {"vida", Where::Bucket, 0, kLife, 0, false},
+    {"vida", Where::Body, 0, kLife, 0, false},
+    {"vida", Where::Miss, 0, kNone, 0, false},
+    {"_Vel_", Where::Bucket, 0, kSpeed, 0, false},
+    {"_Vel_", Where::Body, 0, kSpeed, 0, false},
+    {"_Vel_", Where::Miss, 0, kNone, 0, false},
+    {"_EspC_", Where::Bucket, 0, kBucket, 0, false},
+    {"_EspC_", Where::Body, 0, kBucket, 0, false},
+    {"_EspC_", Where::Miss, 0, kNone, 0, false},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
@@ -128,7 +165,10 @@ TEST_F(FallingTest, MissAtTwentyPointsLeavesZeroAndCostsAnEnergyStep) {
   EXPECT_EQ(scoreManager::Instance()->score, 0);
   EXPECT_EQ(engine.prefs().GetInt("_score"), 0);
   EXPECT_EQ(BarraEnergia::Instance()->cantidadBarra, 5);
-  EXPECT_EQ(dobles::llamadas().desaprobacion, 1);
+  int disapproval = 0;
+  for (const auto& e : audio.TakeEvents())
+    if (e.kind == fw::AudioEvent::Kind::kPlay && e.clip == "disapproval") ++disapproval;
+  EXPECT_EQ(disapproval, 1);
 }
 
 TEST_F(FallingTest, GravityFollowsTheSpeedAndIgnoresSpeedsOffTheTable) {
@@ -138,16 +178,16 @@ TEST_F(FallingTest, GravityFollowsTheSpeedAndIgnoresSpeedsOffTheTable) {
   o->SetPosition({0.9f, 40.0f});
   o->SetActive(true);
   auto* body = o->GetComponent<fw::Body>();
-  const struct {
-    float speed;
-    float gravity;
-  } rows[] = {{0.05f, 0.01f}, {1.00f, 0.20f}, {4.00f, 0.80f}, {2.35f, 0.47f}, {0.3f, 0.06f},
-              {0.125f, 0.06f} /* not a ramp speed: unchanged */};
-  for (const auto& r : rows) {
-    culo().velocidad = r.speed;
+  for (const test_support::SpeedRowText& row : test_support::kSpeedRows) {
+    culo().velocidad = test_support::FloatOf(row.enemySpeed);
     Frames(1);
-    EXPECT_EQ(body->gravityScale(), r.gravity) << "speed " << r.speed;
+    EXPECT_EQ(body->gravityScale(), test_support::FloatOf(row.gravityScale)) << "speed " << row.enemySpeed;
   }
+  culo().velocidad = 0.3f;
+  Frames(1);
+  culo().velocidad = 0.125f;  // not a ramp speed: unchanged
+  Frames(1);
+  EXPECT_EQ(body->gravityScale(), 0.06f);
   // Computed speeds miss the ramp's constants, so they leave the gravity as it was.
   float added = 0.0f;
   for (int i = 0; i < 7; ++i) added += 0.05f;

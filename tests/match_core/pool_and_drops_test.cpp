@@ -1,6 +1,7 @@
 // The pool's fill and take order, and the enemy's four drop routines over the
 // first minute of a match at 0.02 s frames.
 #include <map>
+#include <set>
 
 #include "framework/animation/animator.h"
 #include "match_core/_EspC_.h"
@@ -53,7 +54,7 @@ TEST_F(PoolTest, ASecondPoolOrEnemyLeavesTheFirstInCharge) {
   LoadMatch(R"({"name": "piscina2", "components": [{"type": "piscinaDeObjetos", "objetoPiscinado": "caca"}]},
               {"name": "culo2", "components": [{"type": "culoMov"}]})");
   Frames(2);
-  EXPECT_EQ(piscinaDeObjetos::instance.get(), At("piscina").GetComponent<piscinaDeObjetos>());
+  EXPECT_EQ(piscinaDeObjetos::Instance(), At("piscina").GetComponent<piscinaDeObjetos>());
   EXPECT_EQ(At("piscina2").GetComponent<piscinaDeObjetos>()->objetosPiscinados.size(), 10u)
       << "the second pool still fills its own lists";
   EXPECT_EQ(engine.Find("culo2"), nullptr) << "a second enemy destroys itself";
@@ -110,6 +111,39 @@ TEST_F(PoolTest, FirstMinuteDropsAtTheirTimesWhereTheEnemyIs) {
   EXPECT_NE(At("culo").position(), (fw::Vec3{0.0f, 0.46f, 0.0f}));
   EXPECT_GE(At("culo").position().y, 0.42f - 1e-6f);
   EXPECT_LE(At("culo").position().y, 0.50f + 1e-6f);
+}
+
+// Over a long run at the top speed the enemy keeps going from spot to spot and
+// every one of the nine is picked and reached, so no column is ever safe.
+TEST_F(PoolTest, TheEnemyKeepsRoamingAndReachesAllNineSpots) {
+  LoadMatch();
+  Frames(1);
+  culoMov& enemy = culo();
+  ASSERT_EQ(enemy.Pos.size(), 9u);
+  std::vector<fw::Vec3> spots;
+  for (const auto& spot : enemy.Pos) spots.push_back(spot.get()->position());
+
+  std::set<int> picked;
+  std::vector<int> arrivals(9, 0);
+  int lastHalfArrivals = 0;
+  fw::Vec3 before = At("culo").position();
+  constexpr int kFrames = 300 * 50;  // five minutes of play
+  for (int frame = 0; frame < kFrames; ++frame) {
+    enemy.velocidad = 4.00f;  // the ramp's last speed, held so the run covers many trips
+    engine.Frame(0.02);
+    picked.insert(enemy.numRandom);
+    const fw::Vec3 at = At("culo").position();
+    for (int i = 0; i < 9; ++i) {
+      if (at == spots[i] && before != spots[i]) {
+        ++arrivals[i];
+        if (frame >= kFrames / 2) ++lastHalfArrivals;
+      }
+    }
+    before = at;
+  }
+  EXPECT_EQ(picked, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8})) << "every spot 0 to 8 is picked";
+  for (int i = 0; i < 9; ++i) EXPECT_GT(arrivals[i], 0) << "spot " << i << " was never reached";
+  EXPECT_GT(lastHalfArrivals, 20) << "the enemy stopped roaming";
 }
 
 TEST_F(PoolTest, ExhaustedPoolStillShowsTheDropAndPlaysItsSound) {

@@ -201,6 +201,32 @@ TEST_F(GameOverFlow, SavingTheNameTwiceRunsTwoIndependentRoutines) {
   EXPECT_EQ(names, (std::vector<std::string>{"Ana", "Bo"}));
 }
 
+// The second fetch comes exactly two seconds of scaled game time after the
+// first: counted in frames of known length, at full speed and at half speed.
+TEST_F(GameOverFlow, TheSecondFetchComesTwoScaledSecondsAfterTheFirst) {
+  struct Case {
+    float timeScale;
+    double frameSeconds;
+    int framesBetween;  // 2 s of game time in frames of this length at this scale
+  };
+  for (const Case& c : {Case{1.0f, 0.02, 100}, Case{0.5f, 0.02, 200}, Case{1.0f, 0.025, 80}}) {
+    SCOPED_TRACE("time scale " + std::to_string(c.timeScale) + ", frames of " + std::to_string(c.frameSeconds));
+    world.engine.clock().SetTimeScale(c.timeScale);
+    const std::size_t before = world.CallsOf(Op::kGetLeaderboard);
+    manager->GuardarNombre();
+    int firstAt = -1, secondAt = -1;
+    for (int frame = 0; frame < 1000 && secondAt < 0; ++frame) {
+      world.Frames(1, c.frameSeconds);
+      const std::size_t fetches = world.CallsOf(Op::kGetLeaderboard) - before;
+      if (fetches >= 1 && firstAt < 0) firstAt = frame;
+      if (fetches >= 2) secondAt = frame;
+    }
+    ASSERT_GE(firstAt, 0) << "no first fetch";
+    ASSERT_GE(secondAt, 0) << "no second fetch";
+    EXPECT_EQ(secondAt - firstAt, c.framesBetween);
+  }
+}
+
 TEST_F(GameOverFlow, APauseHoldsTheSecondFetch) {
   manager->GuardarNombre();
   world.Frames(5);

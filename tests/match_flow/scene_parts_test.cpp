@@ -21,6 +21,7 @@
 #include "match_flow/register_ads.h"
 #include "match_flow/gestorGameOver.h"
 #include "player/register_player.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ class FakeAds : public fw::Behaviour {
   int shows = 0;
 };
 
-json ReadAsset(const std::string& relative) {
-  std::ifstream in(std::string(KESTRUMBLE_SOURCE_DIR "/assets/") + relative);
-  return json::parse(in);
-}
+using test_support::ReadAsset;
 
 std::string WithStandIns(const std::string& part, bool match) {
   json doc = ReadAsset("scenes/" + part);

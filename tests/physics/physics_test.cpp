@@ -12,8 +12,7 @@
 #include "framework/physics/box_collider.h"
 #include "framework/physics/circle_collider.h"
 #include "framework/physics/register_physics_components.h"
-#include "framework/runtime/engine.h"
-#include "framework/scenes/scene_loader.h"
+#include "tests/support/engine_world.h"
 
 namespace {
 
@@ -36,45 +35,31 @@ class ContactLog : public fw::Behaviour {
   std::vector<std::string>* journal = nullptr;
 };
 
-class PhysicsWorldTest : public ::testing::Test {
+// Built before the engine and kept after it: its teardown detaches bodies and may still report contacts.
+struct PhysicsServices {
+  std::vector<std::string> journal;
+  fw::Box2DWorld world;
+};
+
+class PhysicsWorldTest : public ::testing::Test, public PhysicsServices, public test_support::EngineWorld {
  protected:
-  PhysicsWorldTest() : engine(log), loader(engine, registry, KESTRUMBLE_SOURCE_DIR "/assets") {
-    log.SetEchoToStderr(false);
-    log.AddObserver([this](std::string_view line) { logLines.emplace_back(line); });
+  PhysicsWorldTest() {
     fw::RegisterPhysicsComponents(registry);
     registry.Register<ContactLog>();
-    engine.SetSceneBuilder(&loader);
     engine.SetPhysics(&world);
   }
 
-  void Load(const std::string& objects) {
-    std::vector<std::unique_ptr<fw::GameObject>> roots;
-    std::string error;
-    ASSERT_TRUE(loader.BuildSceneFromText("{\"objects\": [" + objects + "]}", "physics.json", roots, error)) << error;
-    for (auto& r : roots) engine.AddRoot(std::move(r));
-    for (auto& r : engine.roots()) Wire(*r);
-  }
+  void Load(const std::string& objects) { LoadSceneOrFail("{\"objects\": [" + objects + "]}", "physics.json"); }
+  void OnBuilt(fw::GameObject& root) override { Wire(root); }
   void Wire(fw::GameObject& o) {
     if (auto* c = o.GetComponent<ContactLog>()) c->journal = &journal;
     for (auto& child : o.children()) Wire(*child);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(0.02);
   }
   fw::GameObject& At(std::string_view path) {
     fw::GameObject* o = engine.Find(path);
     EXPECT_NE(o, nullptr) << path;
     return *o;
   }
-
-  // Declared first so they outlive the engine, whose teardown detaches bodies.
-  std::vector<std::string> journal;
-  std::vector<std::string> logLines;
-  fw::DebugLog log;
-  fw::Box2DWorld world;
-  fw::ComponentRegistry registry;
-  fw::Engine engine;
-  fw::SceneLoader loader;
 };
 
 constexpr const char* kBall =

@@ -16,6 +16,7 @@
 #include "player/livesManager.h"
 #include "player/movimientoPlayer.h"
 #include "player_world.h"
+#include "tests/support/speed_rows.h"
 
 namespace {
 
@@ -196,16 +197,11 @@ TEST(MovimientoPhysics, ImpulsesSpeedUpWhileHeldAndStopWhenReleased) {
   EXPECT_GE(rb.velocity().x, 0.0f);
 }
 
-TEST_F(MovimientoTest, SpeedTableFollowsTheEnemyByExactValues) {
-  struct Row {
-    float enemy;
-    float expected;
-  };
-  const Row rows[] = {{0.05f, 1.00f}, {1.00f, 1.95f}, {0.35f, 1.30f}, {2.45f, 3.40f}, {4.00f, 4.95f}};
-  for (const Row& r : rows) {
-    SetEnemySpeed(r.enemy);
+TEST_F(MovimientoTest, SpeedTableFollowsTheEnemyByExactValuesOnEveryRow) {
+  for (const test_support::SpeedRowText& row : test_support::kSpeedRows) {
+    SetEnemySpeed(test_support::FloatOf(row.enemySpeed));
     w.Frames(1);
-    EXPECT_EQ(player().velocidad, r.expected) << "enemy " << r.enemy;
+    EXPECT_EQ(player().velocidad, test_support::FloatOf(row.playerSpeed)) << "enemy " << row.enemySpeed;
   }
   // Speeds the ramp never assigns leave velocidad as it is.
   float drifted = 0.0f;
@@ -295,7 +291,10 @@ TEST(MovimientoGameOver, EndsOnceAfterDeactivatingForLivesOrEnergy) {
     int lives;
     int energy;
   };
-  const Case cases[] = {{"lives 0 with energy left", 0, 3}, {"energy -1 with lives left", 4, -1}, {"both out", 0, 0}};
+  const Case cases[] = {{"lives 0 with energy left", 0, 3},
+                        {"energy 0 with lives left", 4, 0},
+                        {"energy -1 with lives left", 4, -1},
+                        {"both out", 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PlayerWorld w;

@@ -15,15 +15,13 @@
 #include "player/Translate.h"
 #include "player/movimientoPlayer.h"
 #include "player_world.h"
+#include "tests/support/files.h"
 
 namespace {
 
 using player_testing::PlayerWorld;
 
-nlohmann::json ReadAsset(const std::string& relative) {
-  std::ifstream in(std::string(KESTRUMBLE_SOURCE_DIR "/assets/") + relative);
-  return nlohmann::json::parse(in);
-}
+using test_support::ReadAsset;
 
 void LoadPart(PlayerWorld& w, const std::string& file) {
   w.loader.AddScene("Parte", file);

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "framework/graphics/null_renderer.h"
-#include "framework/graphics/sdl_renderer.h"
+#include "framework/platform/sdl/sdl_renderer.h"
 #include "presenter_fixture.h"
 
 namespace fw {
@@ -82,7 +82,7 @@ TEST(Screenshot, AnOffscreenFrameOfASmallSceneIsSavedAsAPng) {
   std::filesystem::remove(file);
   world.presenter.RequestScreenshot(file, 0.1);
   world.Frames(6);
-  ASSERT_EQ(world.presenter.screenshotState(), State::Saved) << (world.lines.empty() ? "" : world.lines.back());
+  ASSERT_EQ(world.presenter.screenshotState(), State::Saved) << (world.logLines.empty() ? "" : world.logLines.back());
 
   std::ifstream in(file, std::ios::binary);
   char magic[8] = {};

@@ -159,7 +159,7 @@ TEST(ScenePresenter, AppliesTheAnimatorsEffectWithoutMovingTheObject) {
 }
 
 TEST(ScenePresenter, ConvertsAnimationOffsetsToCanvasPixelsOnScreenSpaceObjects) {
-  TempAssets assets("offsets");
+  TempAssets assets;
   assets.Write("nudge", R"({"initial": "a", "states": {"a": {"offset": [0.1, 0.05]}}})");
   PresenterWorld world(assets.dir());
   world.Load(R"([
@@ -201,7 +201,7 @@ TEST(ScenePresenter, AFadingLabelTakesTheAnimatorsAlphaAndScale) {
 }
 
 TEST(ScenePresenter, ABrokenControllerLeavesThePlainSprite) {
-  TempAssets assets("broken");
+  TempAssets assets;
   assets.Write("enemy", R"({"initial": "nowhere", "states": {"idle": {}}})");
   PresenterWorld world(assets.dir());
   world.Load(R"([{"name": "culo", "components": [
@@ -212,7 +212,7 @@ TEST(ScenePresenter, ABrokenControllerLeavesThePlainSprite) {
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_FLOAT_EQ(drawn[0]->width, 0.2f);
   EXPECT_EQ(world.CountLines("Animation controller \"enemy\" not loaded"), 1);
-  EXPECT_EQ(world.lines.size(), 1u);
+  EXPECT_EQ(world.logLines.size(), 1u);
 }
 
 TEST(ScenePresenter, ShowsTheInputFieldsTextCaretAndComposition) {
@@ -294,7 +294,7 @@ TEST(ScenePresenter, ABadColourIsDrawnWhiteAndReportedOnce) {
   EXPECT_EQ(world.WithImage("x.svg")[0]->color, Color::White());
   EXPECT_EQ(world.CountLines("Colour \"orange\" on Canvas/Score"), 1);
   EXPECT_EQ(world.CountLines("Colour \"#12\" on Canvas/Score"), 1);
-  EXPECT_EQ(world.lines.size(), 2u);
+  EXPECT_EQ(world.logLines.size(), 2u);
 }
 
 TEST(ScenePresenter, KeepsDrawingWhileSuspendedWithAnimationsHeld) {

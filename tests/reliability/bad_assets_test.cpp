@@ -10,7 +10,8 @@
 #include <sstream>
 
 #include "game_run.h"
-#include "reliability_temp.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -20,15 +21,11 @@ using reliability_test::RunGame;
 
 // Replaces the first `from` in an asset file; the test fails when it is not there.
 void Replace(const fs::path& file, const std::string& from, const std::string& to) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string s = text.str();
+  std::string s = test_support::ReadFile(file);
   const auto at = s.find(from);
   ASSERT_NE(at, std::string::npos) << from << " not in " << file;
   s.replace(at, from.size(), to);
-  in.close();
-  std::ofstream(file, std::ios::trunc) << s;
+  test_support::WriteFile(file, s);
 }
 
 struct BadAsset {
@@ -43,7 +40,7 @@ class BadAssetTest : public ::testing::TestWithParam<BadAsset> {};
 
 TEST_P(BadAssetTest, RefusesOrFallsBackWithOneClearMessageAndNeverCrashes) {
   const BadAsset& c = GetParam();
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   const fs::path assets = folder / "assets";
   fs::copy(KESTRUMBLE_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
   c.breakIt(assets);
@@ -118,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A missing sprite is drawn as a visible placeholder: the run goes on and the
 // screenshot is still taken.
 TEST(BadAssets, AMissingSpriteIsReportedOnceAndTheFrameStillDraws) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   const fs::path assets = folder / "assets";
   fs::copy(KESTRUMBLE_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
   fs::remove(assets / "sprites/prop_plane.svg");

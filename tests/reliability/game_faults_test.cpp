@@ -1,7 +1,8 @@
 // The game's world driven in-process: the rewarded video can be skipped by a
 // click or a finger and pays its credit, and a match played with the
 // leaderboard server down, silent or answering garbage reaches its game over,
-// shows the internet notice and never holds a frame up.
+// shows the internet notice and never holds a frame up: with a request held
+// in the transport the frames run on to the game over.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -17,8 +18,9 @@
 #include "app/game_probe.h"
 #include "app/game_world.h"
 #include "framework/runtime/game_object.h"
-#include "framework/services/house_ads_overlay.h"
-#include "reliability_temp.h"
+#include "match_flow/house_ads_overlay.h"
+#include "tests/support/gate.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -27,6 +29,13 @@ using namespace std::chrono_literals;
 struct LogLines {
   std::mutex mutex;
   std::vector<std::string> lines;
+  /// Keeps every line the world's log writes from now on (from any thread).
+  void Watch(app::GameWorld& world) {
+    world.log().AddObserver([this](std::string_view l) {
+      std::lock_guard lock(mutex);
+      lines.emplace_back(l);
+    });
+  }
   int Count(const std::string& part) {
     std::lock_guard lock(mutex);
     int n = 0;
@@ -35,7 +44,7 @@ struct LogLines {
   }
 };
 
-app::Options BaseOptions(const reliability_test::TempFolder& folder, const char* scene) {
+app::Options BaseOptions(const test_support::TempFolder& folder, const char* scene) {
   app::Options o;
   o.scene = scene;
   o.dataDir = folder / "data";
@@ -53,17 +62,14 @@ struct SkipCase {
 class VideoSkipTest : public ::testing::TestWithParam<SkipCase> {};
 
 TEST_P(VideoSkipTest, SkippingTheVideoPaysACreditAndGivesTheGameBack) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   const auto script = folder / "script.jsonl";
   std::ofstream(script) << R"({"t": 2.5, "click": "MenuCanvas/VerVideo"})" << "\n" << GetParam().skipLine << "\n";
   app::Options options = BaseOptions(folder, "Menu");
   options.inputScript = script;
   app::GameWorld world(options, true);
   LogLines log;
-  world.log().AddObserver([&](std::string_view l) {
-    std::lock_guard lock(log.mutex);
-    log.lines.emplace_back(l);
-  });
+  log.Watch(world);
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
 
@@ -160,49 +166,53 @@ struct ServerCase {
 
 class UnreachableLeaderboardTest : public ::testing::TestWithParam<ServerCase> {};
 
-TEST_P(UnreachableLeaderboardTest, TheMatchPlaysToGameOverShowsTheNoticeAndNoFrameWaits) {
-  BadServer server(GetParam().kind);
-  reliability_test::TempFolder folder;
-  app::Options options = BaseOptions(folder, "Juego");
-  options.leaderboard = server.url();
-  app::GameWorld world(options, true);
-  LogLines log;
-  world.log().AddObserver([&](std::string_view l) {
-    std::lock_guard lock(log.mutex);
-    log.lines.emplace_back(l);
-  });
-  std::string error;
-  ASSERT_TRUE(world.Start(error)) << error;
-
-  auto slowest = 0ns;
-  auto frame = [&] {
-    const auto begin = std::chrono::steady_clock::now();
-    world.Frame(1.0 / 60);
-    slowest = std::max(slowest, std::chrono::steady_clock::now() - begin);
-  };
+// Plays the match to its game over and asks for the ranking. Frames are
+// counted, never timed.
+void PlayToGameOverAndAskForTheRanking(app::GameWorld& world) {
   int frames = 0;
   // The panel is up in the scene data until the first ticks put the match in play.
-  for (; frames < 10; ++frames) frame();
+  for (; frames < 10; ++frames) world.Frame(1.0 / 60);
   ASSERT_FALSE(app::ReadGameState(world.engine()).gameOver);
-  for (; frames < 120 * 60 && !app::ReadGameState(world.engine()).gameOver; ++frames) frame();
+  for (; frames < 120 * 60 && !app::ReadGameState(world.engine()).gameOver; ++frames) world.Frame(1.0 / 60);
   ASSERT_TRUE(app::ReadGameState(world.engine()).gameOver) << "no game over in two minutes of play";
 
   // The player asks for the ranking and saves a name: offline, the notice shows.
   std::string why;
   ASSERT_TRUE(world.inputSystem().ClickButton(world.engine(), "Canvas/botonRanking", why)) << why;
-  for (int i = 0; i < 3 * 60; ++i) frame();
+  for (int i = 0; i < 3 * 60; ++i) world.Frame(1.0 / 60);
   const fw::GameObject* notice = world.engine().Find("Canvas/TxNecesitasInternet");
   ASSERT_NE(notice, nullptr);
   EXPECT_TRUE(notice->activeInScene()) << "the internet notice is not shown";
+}
 
-  // Whatever the requests met (the silent server: the client's timeout), each
-  // ended in the error handler, whose line comes with the client's report.
-  const auto until = std::chrono::steady_clock::now() + 30s;
-  while (log.Count("LoginWithCustomId failed") == 0 && std::chrono::steady_clock::now() < until) frame();
+// Frames until the login's failure reaches its handler. The bound only turns
+// a hang into a failure: the silent server's answer is the client's own timeout.
+void FramesUntilTheLoginFails(app::GameWorld& world, LogLines& log) {
+  const auto hangGuard = std::chrono::steady_clock::now() + test_support::Gate::kHangGuard;
+  while (log.Count("LoginWithCustomId failed") == 0 && std::chrono::steady_clock::now() < hangGuard) {
+    world.Frame(1.0 / 60);
+    std::this_thread::yield();
+  }
+}
+
+TEST_P(UnreachableLeaderboardTest, TheMatchPlaysToGameOverAndShowsTheNotice) {
+  BadServer server(GetParam().kind);
+  test_support::TempFolder folder;
+  app::Options options = BaseOptions(folder, "Juego");
+  options.leaderboard = server.url();
+  app::GameWorld world(options, true);
+  LogLines log;
+  log.Watch(world);
+  std::string error;
+  ASSERT_TRUE(world.Start(error)) << error;
+  PlayToGameOverAndAskForTheRanking(world);
+  if (HasFatalFailure()) return;
+
+  // Whatever the requests met, each ended in the error handler, whose line comes with the client's report.
+  FramesUntilTheLoginFails(world, log);
   EXPECT_EQ(log.Count("LoginWithCustomId failed"), 1);
   EXPECT_GE(log.Count("Error mientras se logueaba"), 1);
   EXPECT_EQ(log.Count("Error mientras se logueaba"), log.Count(" failed: "));
-  EXPECT_LT(slowest, 250ms) << "a frame waited for the network";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, UnreachableLeaderboardTest,
@@ -210,5 +220,65 @@ INSTANTIATE_TEST_SUITE_P(Servers, UnreachableLeaderboardTest,
                                            ServerCase{"Silent", BadServer::Kind::Silent},
                                            ServerCase{"Garbage", BadServer::Kind::Garbage}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A transport whose every request is held at a gate until the test opens it,
+// then fails as an unreachable service would.
+class HeldTransport : public fw::LeaderboardTransport {
+ public:
+  explicit HeldTransport(test_support::Gate& gate) : gate_(gate) {}
+  fw::LeaderboardOutcome<fw::LeaderboardSession> Login(const fw::LeaderboardLoginRequest&) override {
+    return Held("LoginWithCustomId");
+  }
+  fw::LeaderboardOutcome<fw::LeaderboardDisplayNameResult> UpdateDisplayName(const std::string&,
+                                                                            const std::string&) override {
+    return Held("UpdateDisplayName");
+  }
+  fw::LeaderboardOutcome<fw::LeaderboardStatisticsResult> UpdateStatistics(
+      const std::string&, const std::vector<fw::StatisticUpdate>&) override {
+    return Held("UpdateStatistics");
+  }
+  fw::LeaderboardOutcome<fw::LeaderboardResult> GetLeaderboard(const std::string&,
+                                                               const fw::LeaderboardRequest&) override {
+    return Held("GetLeaderboard");
+  }
+
+ private:
+  fw::LeaderboardError Held(const char* operation) {
+    gate_.Enter();
+    fw::LeaderboardError e;
+    e.operation = operation;
+    e.error = "network";
+    e.message = "no answer from the leaderboard service";
+    return e;
+  }
+  test_support::Gate& gate_;
+};
+
+// No frame waits for the network: with the first request held for as long as
+// the test likes, the engine keeps running frames and the match reaches its
+// game over while that request is still in the transport.
+TEST(HeldLeaderboard, FramesRunOnAndTheMatchEndsWhileARequestIsHeld) {
+  test_support::Gate gate;
+  test_support::TempFolder folder;
+  app::GameWorld world(BaseOptions(folder, "Juego"), true, std::make_unique<HeldTransport>(gate));
+  // Opened before the world goes: the client's teardown waits for the request in progress.
+  test_support::OpenOnExit release(gate);
+  LogLines log;
+  log.Watch(world);
+  std::string error;
+  ASSERT_TRUE(world.Start(error)) << error;
+
+  PlayToGameOverAndAskForTheRanking(world);
+  if (HasFatalFailure()) return;
+  // The login of the first tick is still at the gate: every frame above ran while it was held.
+  ASSERT_TRUE(gate.WaitForEntered()) << "the game never called the leaderboard";
+  EXPECT_EQ(gate.entered(), 1) << "requests run one at a time: the rest wait behind the held one";
+  EXPECT_EQ(log.Count("Error mientras se logueaba"), 0) << "nothing came back while the request was held";
+
+  gate.Open();
+  FramesUntilTheLoginFails(world, log);
+  EXPECT_EQ(log.Count("LoginWithCustomId failed"), 1);
+  EXPECT_EQ(log.Count("Error mientras se logueaba"), log.Count(" failed: "));
+}
 
 }  // namespace

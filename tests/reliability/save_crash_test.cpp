@@ -17,11 +17,15 @@
 
 #include "child_process.h"
 #include "framework/storage/preference_file.h"
-#include "reliability_temp.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// Only turns a hang into a failure; the game starts in well under a second.
+constexpr auto kHangGuard = std::chrono::minutes(3);
 
 struct FrameLine {
   long frame = 0;
@@ -46,13 +50,6 @@ std::vector<FrameLine> ParseFrames(const std::vector<std::string>& lines) {
     if (in) frames.push_back(f);
   }
   return frames;
-}
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The menu script: ask for the video once it has loaded, skip it once it lets
@@ -85,31 +82,35 @@ void ExpectSqliteIntact(const std::filesystem::path& file) {
 }
 
 TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrScore) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   const auto data = folder / "data";
   const auto script = WriteVideoScript(folder.path());
   const auto prefsFile = data / "prefs.json";
   std::mt19937 rng(20261223);
-  std::uniform_int_distribution<int> delayMs(20, 600);
+  // Where the kill lands, counted in the child's frames (a quarter second of
+  // game time each) so that it means the same on any machine, plus a jitter
+  // within one frame so that it lands anywhere in the frame's work.
+  std::uniform_int_distribution<int> killFrame(2, 75);
+  std::uniform_int_distribution<int> jitterUs(0, 8000);
 
   int creditFloor = 0;  // credits confirmed on disk so far: never to go down
-  int kills = 0, earnedCredits = 0, scoredRounds = 0;
-  // Generous: a loaded machine or the sanitizer build starts the game slowly.
-  const auto deadline = std::chrono::steady_clock::now() + 600s;
-  for (int round = 0; round < 200 && std::chrono::steady_clock::now() < deadline; ++round) {
+  int earnedCredits = 0, scoredRounds = 0;
+  for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const bool menu = round % 4 != 3;  // mostly credits; every fourth round a longer match
     storage_test::ChildProcess child({GAME_CRASH_CHILD, menu ? "menu" : "match", data.string(), script.string()});
     ASSERT_TRUE(child.started());
-    // One kill in five may land while the game starts up; the others while it
-    // plays, however long its start takes on this build.
-    if (round % 5 != 0) {
-      ASSERT_TRUE(child.WaitForLine("start ", 30s)) << "the game never started";
+    if (round % 5 == 0) {
+      // One kill in five lands while the game starts up (or just after).
+      std::this_thread::sleep_for(std::chrono::microseconds(jitterUs(rng)));
+    } else {
+      // A catch needs a dropping to fall, which takes the match a few seconds of game time.
+      const int frame = menu ? killFrame(rng) : 2 * killFrame(rng) + 50;
+      ASSERT_TRUE(child.WaitForLine("frame " + std::to_string(frame) + " ", kHangGuard))
+          << "the game never reached frame " << frame;
+      std::this_thread::sleep_for(std::chrono::microseconds(jitterUs(rng)));
     }
-    // A catch needs a dropping to fall, which takes the match about a second.
-    std::this_thread::sleep_for(std::chrono::milliseconds(menu ? delayMs(rng) : 2 * delayMs(rng) + 400));
     child.Kill();
-    ++kills;
 
     const auto frames = ParseFrames(child.lines());
     if (!std::filesystem::exists(prefsFile)) {
@@ -117,7 +118,7 @@ TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrSc
       continue;
     }
     std::string reason;
-    const auto values = fw::DecodePreferences(ReadAll(prefsFile), &reason);
+    const auto values = fw::DecodePreferences(test_support::ReadFile(prefsFile), &reason);
     ASSERT_TRUE(values) << "torn preference file: " << reason;
     const auto get = [&](const char* key) {
       const auto it = values->find(key);
@@ -148,7 +149,6 @@ TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrSc
     ExpectSqliteIntact(data / "leaderboard.sqlite3");
     if (HasFatalFailure()) return;
   }
-  EXPECT_GE(kills, 200) << "the time bound cut the loop short";
   // The kills must have hit a game that was earning, or the test proved nothing.
   EXPECT_GT(earnedCredits, 10);
   EXPECT_GT(creditFloor, 10);

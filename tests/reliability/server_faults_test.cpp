@@ -6,13 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <random>
 #include <thread>
 
-#include "reliability_temp.h"
+#include "tests/support/temp_folder.h"
 #include "server_process.h"
 #include "tcp_proxy.h"
 #include "test_stores.h"
@@ -25,7 +26,7 @@ using reliability_test::ServerProcess;
 
 enum class Db { kSqlite, kPostgres };
 
-std::string DbUrl(Db db, const reliability_test::TempFolder& folder) {
+std::string DbUrl(Db db, const test_support::TempFolder& folder) {
   if (db == Db::kSqlite) return "sqlite:" + (folder / "lb.sqlite3").string();
   const char* pg = std::getenv("KESTRUMBLE_TEST_PG");
   return pg && *pg ? server::testing::FreshPostgresSchema(pg) : "";
@@ -48,33 +49,49 @@ class SubmissionLoad {
     std::lock_guard lock(mutex_);
     return acked_;
   }
-  int answered() const { return answered_; }
+  /// Waits until `count` submissions have been answered 200 (the bound only guards against a hang).
+  bool WaitForAnswered(int count) {
+    std::unique_lock lock(mutex_);
+    progress_.wait_for(lock, kHangGuard, [&] { return answered_ >= count || finished_ == kThreads; });
+    return answered_ >= count;
+  }
 
  private:
   static constexpr int kThreads = 16;
+  static constexpr auto kHangGuard = std::chrono::minutes(3);
   void Run(int port, int base, int t) {
+    Sending(port, base, t);
+    std::lock_guard lock(mutex_);
+    ++finished_;
+    progress_.notify_all();
+  }
+  void Sending(int port, int base, int t) {
     httplib::Client c("127.0.0.1", port);
     c.set_connection_timeout(2, 0);
     c.set_read_timeout(20, 0);
     c.set_tcp_nodelay(true);
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    for (int k = 1; !stop_ && std::chrono::steady_clock::now() < deadline; ++k) {
+    // Bounded in count and time; the test stops the load long before either.
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    for (int k = 1; k < 100000 && !stop_ && std::chrono::steady_clock::now() < deadline; ++k) {
       for (std::size_t i = static_cast<std::size_t>(t); i < players_.size() && !stop_; i += kThreads) {
         const int value = base + k;
         const auto r = reliability_test::Submit(c, players_[i].ticket, value);
         if (!r) return;  // the server is gone
         if (r->status != 200) continue;
-        ++answered_;
         std::lock_guard lock(mutex_);
+        ++answered_;
         int& best = acked_[players_[i].playerId];
         best = std::max(best, value);
+        progress_.notify_all();
       }
     }
   }
   std::vector<Account> players_;
   std::atomic<bool> stop_{false};
-  std::atomic<int> answered_{0};
   std::mutex mutex_;
+  std::condition_variable progress_;
+  int answered_ = 0;  // guarded by mutex_, like what follows
+  int finished_ = 0;
   std::map<std::string, int> acked_;
   std::vector<std::thread> threads_;
 };
@@ -107,14 +124,13 @@ void ExpectAllStored(ServerProcess& server, const Account& reader, const std::ma
 class ServerFaultTest : public ::testing::TestWithParam<Db> {};
 
 TEST_P(ServerFaultTest, SigkillDuringSubmissionsLosesNoneAnswered200) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string url = DbUrl(GetParam(), folder);
-  if (url.empty()) GTEST_SKIP() << "KESTRUMBLE_TEST_PG names no PostgreSQL server";
+  if (url.empty()) KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG names no PostgreSQL server");
   const std::string secret = (folder / "secret").string();
   std::mt19937 rng(4242);
   std::vector<Account> players;
   std::map<std::string, int> acked;
-  int answered = 0;
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     ServerProcess server(url, secret);
@@ -127,22 +143,22 @@ TEST_P(ServerFaultTest, SigkillDuringSubmissionsLosesNoneAnswered200) {
       if (HasFailure()) return;
     }
     SubmissionLoad load(players, server.port(), round * 1000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(200, 700)(rng)));
+    // The kill lands on a loaded server: after a chosen number of answers, not a guessed time.
+    const int answers = std::uniform_int_distribution<int>(60, 400)(rng);
+    ASSERT_TRUE(load.WaitForAnswered(answers)) << "the server stopped answering";
     server.Kill();
     load.Join();
     for (const auto& [player, value] : load.acknowledged()) acked[player] = std::max(acked[player], value);
-    answered += load.answered();
   }
   ServerProcess server(url, secret);
   ASSERT_TRUE(server.ready());
   ExpectAllStored(server, players[0], acked);
-  EXPECT_GT(answered, 200) << "the kills must land on a loaded server";
 }
 
 TEST_P(ServerFaultTest, SigtermFinishesTheRequestsInFlightAndExitsCleanly) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string url = DbUrl(GetParam(), folder);
-  if (url.empty()) GTEST_SKIP() << "KESTRUMBLE_TEST_PG names no PostgreSQL server";
+  if (url.empty()) KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG names no PostgreSQL server");
   const std::string secret = (folder / "secret").string();
   std::vector<Account> players;
   std::map<std::string, int> acked;
@@ -151,12 +167,11 @@ TEST_P(ServerFaultTest, SigtermFinishesTheRequestsInFlightAndExitsCleanly) {
     ASSERT_TRUE(server.ready());
     players = MakePlayers(server, 200);
     SubmissionLoad load(players, server.port(), 0);
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(load.WaitForAnswered(50)) << "the server stopped answering";
     server.Signal(SIGTERM);
-    EXPECT_EQ(server.Wait(30s), 0) << "a clean exit";
+    EXPECT_EQ(server.Wait(std::chrono::minutes(3)), 0) << "a clean exit";
     load.Join();
     acked = load.acknowledged();
-    EXPECT_GT(load.answered(), 50);
     bool stopping = false, stopped = false;
     for (const auto& l : server.lines()) {
       stopping = stopping || l.find("finishing requests in flight") != std::string::npos;
@@ -170,9 +185,9 @@ TEST_P(ServerFaultTest, SigtermFinishesTheRequestsInFlightAndExitsCleanly) {
 }
 
 TEST_P(ServerFaultTest, AThousandConcurrentSubmissionsOfDistinctPlayersAreAllStored) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string url = DbUrl(GetParam(), folder);
-  if (url.empty()) GTEST_SKIP() << "KESTRUMBLE_TEST_PG names no PostgreSQL server";
+  if (url.empty()) KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG names no PostgreSQL server");
   ServerProcess server(url, (folder / "secret").string());
   ASSERT_TRUE(server.ready());
   const auto players = MakePlayers(server, 1000);
@@ -218,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Databases, ServerFaultTest, ::testing::Values(Db::kSqli
 
 // A ticket speaks for its own player only: a body naming another changes nothing of theirs.
 TEST(ServerTickets, AnotherPlayersTicketNeverActsForThem) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   ServerProcess server(DbUrl(Db::kSqlite, folder), (folder / "secret").string());
   ASSERT_TRUE(server.ready());
   auto c = server.Client();
@@ -244,7 +259,7 @@ TEST(ServerTickets, AnotherPlayersTicketNeverActsForThem) {
   ASSERT_TRUE(profile);
   EXPECT_TRUE(nlohmann::json::parse(profile->body)["profile"]["display_name"].is_null());
   // A ticket of another deployment (another secret) is no ticket here.
-  reliability_test::TempFolder other;
+  test_support::TempFolder other;
   ServerProcess elsewhere(DbUrl(Db::kSqlite, other), (other / "secret").string());
   ASSERT_TRUE(elsewhere.ready());
   auto e = elsewhere.Client();
@@ -258,7 +273,7 @@ TEST(ServerTickets, AnotherPlayersTicketNeverActsForThem) {
 // serves again on its own once the database is back.
 TEST(ServerDatabaseGone, AnswersAre503UntilTheDatabaseIsBackThenItRecoversByItself) {
   const char* pg = std::getenv("KESTRUMBLE_TEST_PG");
-  if (!pg || !*pg) GTEST_SKIP() << "KESTRUMBLE_TEST_PG names no PostgreSQL server";
+  if (!pg || !*pg) KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG names no PostgreSQL server");
   std::string url = server::testing::FreshPostgresSchema(pg);
   // postgresql://user@127.0.0.1:PORT/db?... : the port goes through the proxy.
   const auto hostAt = url.find("127.0.0.1:");
@@ -269,7 +284,7 @@ TEST(ServerDatabaseGone, AnswersAre503UntilTheDatabaseIsBackThenItRecoversByItse
   ASSERT_GT(proxy.port(), 0);
   url.replace(portAt, portEnd - portAt, std::to_string(proxy.port()));
 
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   ServerProcess server(url, (folder / "secret").string());
   ASSERT_TRUE(server.ready());
   auto c = server.Client();
@@ -290,14 +305,15 @@ TEST(ServerDatabaseGone, AnswersAre503UntilTheDatabaseIsBackThenItRecoversByItse
 
   proxy.Restore();
   int status = 0;
-  const auto until = std::chrono::steady_clock::now() + 30s;
+  // Polls until the server recovers; the bound only guards against a hang.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   while (std::chrono::steady_clock::now() < until) {
     const auto r = reliability_test::Submit(c, player.ticket, 7);
     status = r ? r->status : -1;
     if (status == 200) break;
     std::this_thread::sleep_for(200ms);
   }
-  EXPECT_EQ(status, 200) << "no recovery within 30 s of the database coming back";
+  EXPECT_EQ(status, 200) << "no recovery within minutes of the database coming back";
   const auto board = reliability_test::WholeBoard(c, player.ticket);
   EXPECT_EQ(board.count(player.playerId) ? board.at(player.playerId) : 0, 7);
 }

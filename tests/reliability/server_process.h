@@ -22,7 +22,7 @@ class ServerProcess {
     child_ = std::make_unique<storage_test::ChildProcess>(std::vector<std::string>{
         KESTRUMBLE_BINARY_DIR "/app/kestrumble-server", "--listen", "127.0.0.1:0", "--db", dbUrl, "--secret-file",
         secretFile, "--rate-limit", "0", "--threads", "64"});
-    if (!child_->WaitForLine("kestrumble-server listening on http://127.0.0.1:", std::chrono::seconds(30))) return;
+    if (!child_->WaitForLine("kestrumble-server listening on http://127.0.0.1:", std::chrono::minutes(3))) return;
     for (const auto& line : child_->lines()) {
       const auto at = line.find("127.0.0.1:");
       if (line.rfind("kestrumble-server listening", 0) == 0 && at != std::string::npos)

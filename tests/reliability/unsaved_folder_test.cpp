@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "game_run.h"
-#include "reliability_temp.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 TEST(UnsavedFolder, TheGameReportsItOnceAndKeepsPlayingFromMemory) {
-  reliability_test::TempFolder folder;
+  test_support::TempFolder folder;
   std::ofstream(folder / "blocker") << "not a folder\n";
   const auto data = folder / "blocker" / "kestrumble";
   const auto script = folder / "script.jsonl";

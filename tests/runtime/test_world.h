@@ -1,13 +1,12 @@
-// A tiny world for runtime tests: an engine, a registry of small behaviours
-// that record what happens to them, and a loader for scene text.
+// A tiny world for runtime tests: the shared engine world over the runtime
+// tests' own assets, with a small behaviour that records what happens to it.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "framework/runtime/engine.h"
 #include "framework/runtime/field_visitor.h"
-#include "framework/scenes/scene_loader.h"
+#include "tests/support/engine_world.h"
 
 namespace fw::testing {
 
@@ -42,43 +41,25 @@ class Recorder : public Behaviour {
   std::vector<std::string>* journal = nullptr;
 };
 
-class TestWorld {
+// Built before the engine and kept after it: its teardown still writes to the journal.
+struct Journal {
+  std::vector<std::string> journal;
+};
+
+class TestWorld : public Journal, public test_support::EngineWorld {
  public:
-  TestWorld() : engine(log), loader(engine, registry, KESTRUMBLE_SOURCE_DIR "/tests/runtime/assets") {
-    log.SetEchoToStderr(false);
-    log.AddObserver([this](std::string_view line) { logLines.emplace_back(line); });
-    registry.Register<Recorder>();
-    engine.SetSceneBuilder(&loader);
-  }
+  TestWorld() : EngineWorld(KESTRUMBLE_SOURCE_DIR "/tests/runtime/assets") { registry.Register<Recorder>(); }
 
   /// Builds and makes live the objects of a scene text; false on a refused file.
-  bool Load(const std::string& text, std::string* error = nullptr) {
-    std::vector<std::unique_ptr<GameObject>> roots;
-    std::string problem;
-    if (!loader.BuildSceneFromText(text, "test.json", roots, problem)) {
-      if (error) *error = problem;
-      return false;
-    }
-    for (auto& r : roots) WireJournal(*r);
-    for (auto& r : roots) engine.AddRoot(std::move(r));
-    return true;
-  }
+  bool Load(const std::string& text, std::string* error = nullptr) { return LoadScene(text, error); }
   void WireJournal(GameObject& o) {
     for (auto& c : o.components())
       if (auto* r = dynamic_cast<Recorder*>(c.get())) r->journal = &journal;
     for (auto& child : o.children()) WireJournal(*child);
   }
-  void Frames(int n, double dt = 0.02) {
-    for (int i = 0; i < n; ++i) engine.Frame(dt);
-  }
 
-  // Declared first so they outlive the engine, whose teardown still reports.
-  std::vector<std::string> journal;
-  std::vector<std::string> logLines;
-  DebugLog log;
-  ComponentRegistry registry;
-  Engine engine;
-  SceneLoader loader;
+ protected:
+  void OnBuilt(GameObject& root) override { WireJournal(root); }
 };
 
 }  // namespace fw::testing

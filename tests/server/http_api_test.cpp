@@ -192,28 +192,26 @@ TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormat) {
   EXPECT_NE(m.find("kestrumble_http_request_duration_seconds_count{route=\"leaderboard\"} 1\n"), std::string::npos);
 }
 
-TEST(HttpApiRateLimit, PastTheLimitAnswers429AndRecovers) {
+// The limiter's own timing is checked on its clock; here, a refill too slow
+// to add a token during the test shows the exact refusal point end to end.
+TEST(HttpApiRateLimit, PastTheBurstAnswers429WithRetryAfter) {
   auto options = ApiServer::Defaults();
-  options.rate_limit = 20;
+  options.rate_limit = 0.001;
   options.rate_burst = 5;
   ApiServer srv(options);
   auto c = srv.Client();
-  int ok = 0, limited = 0;
-  for (int i = 0; i < 12; ++i) {
+  std::string statuses;
+  for (int i = 0; i < 8; ++i) {
     auto r = c.Get("/v1/public/leaderboard");
     ASSERT_TRUE(r);
-    if (r->status == 200) ++ok;
+    statuses += std::to_string(r->status) + " ";
     if (r->status == 429) {
-      ++limited;
       EXPECT_EQ(Json(r)["error"], "rate_limited");
       EXPECT_EQ(r->get_header_value("Retry-After"), "1");
     }
   }
-  EXPECT_GE(ok, 5);
-  EXPECT_GE(limited, 1);
+  EXPECT_EQ(statuses, "200 200 200 200 200 429 429 429 ");
   EXPECT_EQ(c.Get("/healthz")->status, 200);  // probes are never limited
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // 20/s refills several tokens
-  EXPECT_EQ(c.Get("/v1/public/leaderboard")->status, 200);
 }
 
 TEST(HttpApiShutdown, StopFinishesTheRequestInFlight) {
@@ -221,22 +219,32 @@ TEST(HttpApiShutdown, StopFinishesTheRequestInFlight) {
   auto c = srv.Client();
   auto login = Json(c.Post("/v1/login/custom", R"({"custom_id":"d","create_account":true})", "application/json"));
   const std::string ticket = login["session_ticket"];
-  srv.store().write_delay_ms = 400;
+  test_support::Gate commit;
+  test_support::OpenOnExit release(commit);
+  srv.store().hold_commits = &commit;
   std::atomic<int> status{0};
   std::thread inflight([&] {
     auto c2 = srv.Client();
+    c2.set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(test_support::Gate::kHangGuard));
     auto r = c2.Post("/v1/player/statistics", {{"Authorization", "Bearer " + ticket}},
                      R"({"statistics":[{"name":"KestrumbleScore","value":7}]})", "application/json");
     status = r ? r->status : -1;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the request is now waiting on its commit
-  srv.api().Stop();
+  ASSERT_TRUE(commit.WaitForEntered()) << "the request never reached its commit";
+  std::thread stopper([&] { srv.api().Stop(); });
+  // Stopping shuts the door first: new connections are refused while the commit is still held.
+  bool refused = false;
+  const auto hangGuard = std::chrono::steady_clock::now() + test_support::Gate::kHangGuard;
+  while (!refused && std::chrono::steady_clock::now() < hangGuard) {
+    auto probe = srv.Client();
+    probe.set_connection_timeout(1, 0);
+    refused = !probe.Get("/healthz");
+  }
+  EXPECT_TRUE(refused) << "the stopped server still took new connections";
+  commit.Open();
+  stopper.join();
   inflight.join();
   EXPECT_EQ(status.load(), 200);
-  // Stopped: nothing is accepted any more.
-  auto after = srv.Client();
-  after.set_connection_timeout(1, 0);
-  EXPECT_FALSE(after.Get("/healthz"));
 }
 
 }  // namespace

@@ -49,6 +49,16 @@ TEST(ServerOptions, BadFlagsGiveAReason) {
   }
 }
 
+TEST(ServerOptions, HelpAndVersionStopBeforeAnyOtherFlag) {
+  std::string error;
+  EXPECT_FALSE(ParseServerOptions({"--listen", "h:1", "--help"}, error));
+  EXPECT_EQ(error, ServerUsage());
+  auto o = ParseServerOptions({"--version", "--listen"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->show_version);
+  EXPECT_FALSE(ParseServerOptions({"--listen", "--version"}, error)) << "--version is not a port";
+}
+
 TEST(TicketSecret, IsCreatedPrivateOnceAndReadBack) {
   const auto dir = std::filesystem::temp_directory_path() / ("kestrumble-secret-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);

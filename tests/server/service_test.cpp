@@ -29,7 +29,7 @@ class ServiceTest : public ::testing::TestWithParam<Backend> {
   void SetUp() override {
     auto store = testing::FreshStore(GetParam(), scratch_);
     if (!store) {
-      GTEST_SKIP() << "KESTRUMBLE_TEST_PG is not set: no PostgreSQL server to test against";
+      KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG is not set: no PostgreSQL server to test against");
     }
     auto switchable = std::make_unique<testing::SwitchableStore>(std::move(store));
     store_ = switchable.get();

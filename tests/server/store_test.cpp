@@ -16,8 +16,9 @@ class StoreTest : public ::testing::TestWithParam<Backend> {
   void SetUp() override {
     store_ = testing::FreshStore(GetParam(), scratch_);
     if (!store_) {
-      GTEST_SKIP() << "KESTRUMBLE_TEST_PG is not set: no PostgreSQL server to test against "
-                      "(make test starts one through tools/test_services.sh)";
+      KESTRUMBLE_WITHOUT_POSTGRES(
+          "KESTRUMBLE_TEST_PG is not set: no PostgreSQL server to test against "
+          "(make test starts one through tools/test_services.sh)");
     }
   }
   void TearDown() override {
@@ -150,7 +151,7 @@ namespace {
 // themselves: at most the call that finds one dead fails, as unavailable.
 TEST(PostgresStoreRecovery, DroppedConnectionsAreReplaced) {
   const char* url = std::getenv("KESTRUMBLE_TEST_PG");
-  if (!url || !*url) GTEST_SKIP() << "KESTRUMBLE_TEST_PG is not set: no PostgreSQL server to test against";
+  if (!url || !*url) KESTRUMBLE_WITHOUT_POSTGRES("KESTRUMBLE_TEST_PG is not set: no PostgreSQL server to test against");
   // Named, so that only this test's connections are cut, not those of tests running beside it.
   const std::string app = testing::Numbered("kbrecovery_", static_cast<int>(::getpid()));
   PostgresStore store(testing::FreshPostgresSchema(url) + "&application_name=" + app, 2);

@@ -17,6 +17,8 @@
 #include "server/postgres_store.h"
 #include "server/service_error.h"
 #include "server/sqlite_store.h"
+#include "tests/support/gate.h"
+#include "tests/support/postgres_required.h"
 
 namespace server::testing {
 
@@ -54,8 +56,8 @@ inline std::string FreshPostgresSchema(const std::string& url) {
   return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
 }
 
-/// A fresh, empty store; for PostgreSQL a schema of its own. Calls
-/// GTEST_SKIP (through the returned null) when no PostgreSQL server is given.
+/// A fresh, empty store; for PostgreSQL a schema of its own. Null when no
+/// PostgreSQL server is given: the caller skips, or fails in a CI run (KESTRUMBLE_WITHOUT_POSTGRES).
 inline std::unique_ptr<Store> FreshStore(Backend backend, std::filesystem::path& scratch) {
   switch (backend) {
     case Backend::kSqliteMemory: return std::make_unique<SqliteStore>(":memory:");
@@ -80,7 +82,8 @@ class SwitchableStore : public Store {
  public:
   explicit SwitchableStore(std::unique_ptr<Store> inner) : inner_(std::move(inner)) {}
   std::atomic<bool> down{false};
-  std::atomic<int> write_delay_ms{0};  ///< makes score commits slow, to hold a request in flight
+  /// When set, every score commit waits at this gate: how a test holds a request in flight.
+  std::atomic<test_support::Gate*> hold_commits{nullptr};
 
   std::optional<PlayerRecord> FindByCustomIdHash(const std::string& h) override { Check(); return inner_->FindByCustomIdHash(h); }
   std::optional<PlayerRecord> FindPlayer(const std::string& id) override { Check(); return inner_->FindPlayer(id); }
@@ -88,7 +91,7 @@ class SwitchableStore : public Store {
   bool SetDisplayName(const std::string& id, const std::string& n) override { Check(); return inner_->SetDisplayName(id, n); }
   void ApplyScores(const std::vector<ScoreWrite>& w) override {
     Check();
-    std::this_thread::sleep_for(std::chrono::milliseconds(write_delay_ms.load()));
+    if (test_support::Gate* gate = hold_commits.load()) gate->Enter();
     inner_->ApplyScores(w);
   }
   std::vector<BoardEntry> Top(const std::string& s, int start, int max) override { Check(); return inner_->Top(s, start, max); }

@@ -42,6 +42,14 @@ TEST(Tickets, ForgedTamperedAndTruncatedTicketsAreRefused) {
   for (const auto& t : bad) EXPECT_EQ(signer.Verify(t, kNow), std::nullopt) << t;
 }
 
+// A ticket must name someone: even one signed with the right key is refused without a player.
+TEST(Tickets, ASignedTicketWithoutAPlayerIsRefused) {
+  TicketSigner signer(kSecret);
+  EXPECT_EQ(signer.Verify(signer.Issue("", kNow), kNow), std::nullopt);
+  const std::string body = Base64UrlEncode("k1::9999999999");
+  EXPECT_EQ(signer.Verify(body + "." + Base64UrlEncode(HmacSha256(kSecret, body)), kNow), std::nullopt);
+}
+
 TEST(Tickets, AShortSecretIsRefused) { EXPECT_THROW(TicketSigner("short"), std::invalid_argument); }
 
 TEST(Crypto, Base64UrlRoundTripsEveryLength) {

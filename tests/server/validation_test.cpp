@@ -50,6 +50,38 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"left-to-right isolate", "\xe2\x81\xa6" "Ana", false},
                       NameCase{"right-to-left mark", "Ana\xe2\x80\x8f", false}));
 
+// Every character that changes the direction of the text around it: the two
+// marks of Latin and Hebrew, the Arabic letter mark, the five embeddings and
+// overrides and the four isolates. Each is refused wherever it stands.
+TEST(DisplayNameDirection, EveryDirectionalFormattingCharacterIsRefused) {
+  const struct {
+    const char* name;
+    const char* utf8;
+  } controls[] = {
+      {"U+061C arabic letter mark", "\xd8\x9c"},
+      {"U+200E left-to-right mark", "\xe2\x80\x8e"},
+      {"U+200F right-to-left mark", "\xe2\x80\x8f"},
+      {"U+202A left-to-right embedding", "\xe2\x80\xaa"},
+      {"U+202B right-to-left embedding", "\xe2\x80\xab"},
+      {"U+202C pop directional formatting", "\xe2\x80\xac"},
+      {"U+202D left-to-right override", "\xe2\x80\xad"},
+      {"U+202E right-to-left override", "\xe2\x80\xae"},
+      {"U+2066 left-to-right isolate", "\xe2\x81\xa6"},
+      {"U+2067 right-to-left isolate", "\xe2\x81\xa7"},
+      {"U+2068 first strong isolate", "\xe2\x81\xa8"},
+      {"U+2069 pop directional isolate", "\xe2\x81\xa9"},
+  };
+  for (const auto& c : controls) {
+    for (const std::string& name : {std::string(c.utf8) + "Ana", "An" + std::string(c.utf8) + "a",
+                                    "Ana" + std::string(c.utf8)}) {
+      EXPECT_FALSE(CheckDisplayName(name).empty()) << c.name << " in '" << name << "'";
+    }
+  }
+  // Their neighbours are ordinary text.
+  EXPECT_EQ(CheckDisplayName("\xd8\x9b" "Ana"), "") << "U+061B arabic semicolon";
+  EXPECT_EQ(CheckDisplayName("Ana\xe2\x80\x90"), "") << "U+2010 hyphen";
+}
+
 TEST(StatisticRules, NamesAreLettersDigitsAndUnderscores) {
   EXPECT_EQ(CheckStatisticName("KestrumbleScore"), "");
   EXPECT_EQ(CheckStatisticName("a_1"), "");

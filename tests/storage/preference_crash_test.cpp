@@ -12,7 +12,8 @@
 
 #include "child_process.h"
 #include "framework/storage/preference_file.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -45,21 +46,26 @@ RunResult Parse(const std::vector<std::string>& lines) {
 }
 
 TEST(PreferenceStoreCrash, SigkillAtRandomMomentsNeverTearsOrLosesConfirmedValues) {
-  storage_test::TempFolder folder;
+  test_support::TempFolder folder;
   const auto file = folder / "prefs.json";
   std::mt19937 rng(20261223);
-  std::uniform_int_distribution<int> delayMs(1, 30);
-  int onDisk = 0;        // counter in the file after the previous kill
-  int killsMidRun = 0;   // kills that came after the child was writing
-  const auto deadline = std::chrono::steady_clock::now() + 200s;
+  // Most kills land a chosen number of writes into the run, plus a jitter, so
+  // the same kills happen on any machine; every fourth one during start-up.
+  std::uniform_int_distribution<int> writesIn(1, 200);
+  std::uniform_int_distribution<int> jitterUs(0, 300);
+  int onDisk = 0;  // counter in the file after the previous kill
 
-  for (int round = 0; round < 200 && std::chrono::steady_clock::now() < deadline; ++round) {
+  for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     storage_test::ChildProcess child({PREFS_WRITER_CHILD, "count", file.string()});
     ASSERT_TRUE(child.started());
-    // Most kills land while values are being written; some during start-up.
-    if (round % 4 != 0 && child.WaitForLine("start", 10s)) ++killsMidRun;
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+    if (round % 4 != 0) {
+      // Counting goes up by one from what is on disk, so this line is the first with its prefix.
+      const int value = onDisk + writesIn(rng);
+      ASSERT_TRUE(child.WaitForLine("set " + std::to_string(value), std::chrono::minutes(3)))
+          << "the writer never set " << value;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(jitterUs(rng)));
     child.Kill();
     const RunResult run = Parse(child.lines());
 
@@ -68,12 +74,10 @@ TEST(PreferenceStoreCrash, SigkillAtRandomMomentsNeverTearsOrLosesConfirmedValue
       ASSERT_EQ(onDisk, 0) << "the file vanished";
       continue;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = test_support::ReadFile(file);
     std::string error;
-    const auto values = fw::DecodePreferences(text.str(), &error);
-    ASSERT_TRUE(values) << "torn file: " << error << "\n" << text.str();
+    const auto values = fw::DecodePreferences(text, &error);
+    ASSERT_TRUE(values) << "torn file: " << error << "\n" << text;
     const int counter = values->count("counter") ? values->at("counter") : 0;
     const int credits = values->count("_credits") ? values->at("_credits") : 0;
 
@@ -88,7 +92,6 @@ TEST(PreferenceStoreCrash, SigkillAtRandomMomentsNeverTearsOrLosesConfirmedValue
     EXPECT_TRUE(credits == counter || credits == counter - 1) << counter << " " << credits;
     onDisk = counter;
   }
-  EXPECT_GT(killsMidRun, 100);
   EXPECT_GT(onDisk, 0) << "no write ever reached the disk";
   EXPECT_TRUE(std::filesystem::directory_iterator(folder.path()) != std::filesystem::directory_iterator());
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {

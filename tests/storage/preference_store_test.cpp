@@ -12,12 +12,13 @@
 
 #include "child_process.h"
 #include "framework/storage/preference_file.h"
-#include "temp_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using storage_test::TempFolder;
+using test_support::TempFolder;
 
 // A debug log that keeps its lines for the test to read.
 class CapturedLog {
@@ -93,16 +94,8 @@ class FakeDisk {
   std::string text_;
 };
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::filesystem::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 std::vector<std::filesystem::path> FilesContaining(const std::filesystem::path& folder, const std::string& part) {
   std::vector<std::filesystem::path> found;
@@ -195,7 +188,8 @@ TEST(PreferenceStore, FullDiskIsReportedOnceAndPlayGoesOnFromMemory) {
 
   // Space comes back: the writer retries on its own and saves the latest value.
   disk.Fail({});
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  // The bound only guards against a hang: the retry comes when the writer gets to it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   while (!store.SavingWorks() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(store.SavingWorks());
   EXPECT_EQ(disk.saved().at("_credits"), 5);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/graphics/font_library.h"
+#include "framework/platform/sdl/font_library.h"
 
 namespace kestrumble {
 

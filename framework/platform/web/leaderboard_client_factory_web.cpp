@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "framework/platform/web/fetch_leaderboard_client.h"
-#include "framework/services/leaderboard_client_factory.h"
+#include "app/leaderboard_client_factory.h"
 
 namespace fw {
 

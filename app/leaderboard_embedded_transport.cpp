@@ -1,0 +1,76 @@
+#include "app/leaderboard_embedded_transport.h"
+
+#include "server/crypto.h"
+#include "server/secret_file.h"
+#include "server/service.h"
+#include "server/service_error.h"
+#include "server/sqlite_store.h"
+
+namespace fw {
+
+std::filesystem::path DefaultEmbeddedLeaderboardFile() { return server::DefaultDataFolder() / "leaderboard.sqlite3"; }
+
+EmbeddedLeaderboardTransport::EmbeddedLeaderboardTransport(std::filesystem::path database)
+    : database_(std::move(database)) {}
+
+EmbeddedLeaderboardTransport::~EmbeddedLeaderboardTransport() = default;
+
+template <typename T, typename F>
+LeaderboardOutcome<T> EmbeddedLeaderboardTransport::Call(const char* operation, F&& f) {
+  try {
+    if (!service_) {
+      if (database_ != ":memory:" && database_.has_parent_path())
+        std::filesystem::create_directories(database_.parent_path());
+      // Tickets never leave this process, so a fresh key per run serves.
+      server::TicketSigner signer(server::RandomHex(32));
+      service_ = std::make_unique<server::Service>(std::make_unique<server::SqliteStore>(database_.string()),
+                                                   std::move(signer));
+    }
+    return f(*service_);
+  } catch (const server::ServiceError& e) {
+    return LeaderboardError{operation, server::HttpStatus(e.kind()), server::ErrorCode(e.kind()), e.what()};
+  } catch (const std::exception& e) {
+    return LeaderboardError{operation, 0, "client", std::string("local leaderboard database: ") + e.what()};
+  }
+}
+
+LeaderboardOutcome<LeaderboardSession> EmbeddedLeaderboardTransport::Login(const LeaderboardLoginRequest& request) {
+  return Call<LeaderboardSession>("LoginWithCustomId", [&](server::Service& s) {
+    auto out = s.LoginWithCustomId(request.custom_id, request.create_account, request.get_player_profile);
+    LeaderboardSession session{out.session_ticket, {out.player_id, out.newly_created, std::nullopt}};
+    if (out.profile) session.result.profile = LeaderboardProfile{out.profile->player_id, out.profile->display_name};
+    return session;
+  });
+}
+
+LeaderboardOutcome<LeaderboardDisplayNameResult> EmbeddedLeaderboardTransport::UpdateDisplayName(
+    const std::string& ticket, const std::string& display_name) {
+  return Call<LeaderboardDisplayNameResult>("UpdateDisplayName", [&](server::Service& s) {
+    s.UpdateDisplayName(s.Authenticate(ticket), display_name);
+    return LeaderboardDisplayNameResult{display_name};
+  });
+}
+
+LeaderboardOutcome<LeaderboardStatisticsResult> EmbeddedLeaderboardTransport::UpdateStatistics(
+    const std::string& ticket, const std::vector<StatisticUpdate>& statistics) {
+  return Call<LeaderboardStatisticsResult>("UpdateStatistics", [&](server::Service& s) {
+    std::vector<server::StatisticValue> values;
+    values.reserve(statistics.size());
+    for (const auto& st : statistics) values.push_back({st.name, st.value});
+    s.UpdateStatistics(s.Authenticate(ticket), values);
+    return LeaderboardStatisticsResult{};
+  });
+}
+
+LeaderboardOutcome<LeaderboardResult> EmbeddedLeaderboardTransport::GetLeaderboard(const std::string& ticket,
+                                                                                   const LeaderboardRequest& request) {
+  return Call<LeaderboardResult>("GetLeaderboard", [&](server::Service& s) {
+    s.Authenticate(ticket);
+    LeaderboardResult result;
+    for (const auto& e : s.GetLeaderboard(request.statistic, request.start_position, request.max_count))
+      result.entries.push_back({e.position, e.display_name, e.player_id, e.value});
+    return result;
+  });
+}
+
+}  // namespace fw

@@ -1,0 +1,141 @@
+#include "framework/platform/sdl/sdl_sprite_cache.h"
+
+#include <SDL_image.h>  // IMG_LoadSizedSVG_RW, IMG_Load
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+
+#include "framework/runtime/debug_log.h"
+
+namespace fw {
+
+namespace {
+
+constexpr std::uint64_t kEvictAfterFrames = 300;  // about five seconds at 60 Hz
+constexpr int kMaxRaster = 4096;
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), s.rbegin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
+}
+
+// Scene data names a sprite; it must stay inside the sprites folder.
+bool SafeRelative(std::string_view image) {
+  if (image.empty()) return false;
+  std::filesystem::path p{std::string(image)};
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
+}  // namespace
+
+SdlSpriteCache::SdlSpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir, DebugLog* log,
+                               RenderStats& stats)
+    : renderer_(renderer), spritesDir_(std::move(spritesDir)), log_(log), stats_(stats) {}
+
+SdlSpriteCache::~SdlSpriteCache() {
+  for (auto& [key, entry] : entries_)
+    if (entry.owned && entry.texture) SDL_DestroyTexture(entry.texture);
+  if (checker_) SDL_DestroyTexture(checker_);
+}
+
+int SdlSpriteCache::Quantise(int pixels) {
+  pixels = std::clamp(pixels, 1, kMaxRaster);
+  if (pixels <= 16) return 16;
+  // Eight steps per octave: never more than 12.5% above the drawn size.
+  int octave = std::bit_floor(static_cast<unsigned>(pixels));
+  int step = std::max(octave / 8, 1);
+  return std::min((pixels + step - 1) / step * step, kMaxRaster);
+}
+
+SDL_Texture* SdlSpriteCache::Get(std::string_view image, int pixelWidth, int pixelHeight, std::uint64_t frame) {
+  int w = Quantise(pixelWidth), h = Quantise(pixelHeight);
+  auto it = entries_.find(std::make_tuple(image, w, h));
+  if (it == entries_.end()) {
+    Entry entry;
+    bool ok = false;
+    entry.texture = Load(image, w, h, &ok);
+    if (!ok) {
+      std::string name(image);
+      if (!reported_.contains(name)) {
+        if (log_) log_->Write("sprite missing or broken: " + name + " (" + SDL_GetError() + ")");
+        reported_.insert(name);
+      }
+      entry.texture = Placeholder(w, h, &entry.owned);
+    }
+    it = entries_.emplace(Key{std::string(image), w, h}, entry).first;
+  }
+  it->second.lastUsed = frame;
+  return it->second.texture;
+}
+
+SDL_Texture* SdlSpriteCache::Load(std::string_view image, int w, int h, bool* ok) {
+  *ok = false;
+  if (!SafeRelative(image)) {
+    SDL_SetError("path leaves the sprites folder");
+    return nullptr;
+  }
+  std::filesystem::path file = spritesDir_ / std::string(image);
+  SDL_Surface* surface = nullptr;
+  if (EndsWith(image, ".svg")) {
+    if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+      surface = IMG_LoadSizedSVG_RW(rw, w, h);
+      SDL_RWclose(rw);
+    }
+  } else {
+    surface = IMG_Load(file.c_str());
+  }
+  if (!surface) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  ++stats_.spriteRasterisations;
+  *ok = true;
+  return texture;
+}
+
+SDL_Texture* SdlSpriteCache::Placeholder(int w, int h, bool* owned) {
+  bool ok = false;
+  if (std::filesystem::exists(spritesDir_ / "placeholder.svg")) {
+    if (SDL_Texture* t = Load("placeholder.svg", w, h, &ok); ok) {
+      *owned = true;
+      return t;
+    }
+  }
+  *owned = false;
+  return Checker();
+}
+
+SDL_Texture* SdlSpriteCache::Checker() {
+  if (checker_) return checker_;
+  // Magenta and black: impossible to mistake for art.
+  constexpr int kSize = 8;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  auto* px = static_cast<Uint32*>(s->pixels);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      px[y * (s->pitch / 4) + x] = ((x / 2 + y / 2) % 2) ? 0xFFFF00FFu : 0xFF000000u;
+  checker_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (checker_) SDL_SetTextureScaleMode(checker_, SDL_ScaleModeNearest);
+  return checker_;
+}
+
+void SdlSpriteCache::Evict(std::uint64_t frame) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame - it->second.lastUsed > kEvictAfterFrames) {
+      if (it->second.owned && it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace fw

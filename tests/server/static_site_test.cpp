@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "tests/storage/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace server {
 namespace {
@@ -37,7 +37,7 @@ class StaticSiteTest : public ::testing::Test {
     return r.value_or(StaticResponse{});
   }
 
-  storage_test::TempFolder folder_;
+  test_support::TempFolder folder_;
 };
 
 TEST_F(StaticSiteTest, ServesOnlyPlainNamesInsideTheRoot) {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "framework/graphics/font_finder.h"
+#include "framework/platform/sdl/font_finder.h"
 #include "framework/runtime/debug_log.h"
 
 #if defined(__SANITIZE_ADDRESS__)

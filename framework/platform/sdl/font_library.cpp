@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "framework/graphics/font_finder.h"
+#include "framework/platform/sdl/font_finder.h"
 #include "framework/graphics/utf8.h"
 #include "framework/runtime/debug_log.h"
 

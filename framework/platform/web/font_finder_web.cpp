@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/graphics/font_finder.h"
+#include "framework/platform/sdl/font_finder.h"
 #include "framework/runtime/debug_log.h"
 
 namespace fw {

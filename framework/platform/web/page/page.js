@@ -1,13 +1,11 @@
-// The page around the game: its arguments, the letterboxed 16:9 canvas,
-// the portrait hint, fullscreen, the phone's keyboard, audio on the first
-// tap and the offline cache. Kept small and free of inline script, so the
-// server's Content-Security-Policy can forbid inline code.
+// The page around the game: its arguments, the portrait hint, fullscreen
+// and the offline cache. Kept free of inline script, so the server's
+// Content-Security-Policy can forbid inline code.
 "use strict";
 (function () {
   var canvas = document.getElementById("canvas");
   var status = document.getElementById("status");
   var turn = document.getElementById("turn");
-  var keyboard = document.getElementById("keyboard");
 
   // Only these query parameters reach the game, each as its own flag.
   var params = new URLSearchParams(location.search);
@@ -29,20 +27,8 @@
   canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
   layout();
 
-  // Browsers start sound only after a gesture: resume every audio context on the first tap.
-  function unlockAudio() {
-    var contexts = (window.Module && Module.kestrumbleAudioContexts) || [];
-    if (window.AL && AL.contexts) {
-      for (var id in AL.contexts) if (AL.contexts[id] && AL.contexts[id].audioCtx) contexts.push(AL.contexts[id].audioCtx);
-    }
-    contexts.forEach(function (c) { if (c.state === "suspended") c.resume(); });
-  }
-  ["touchend", "mousedown", "keydown"].forEach(function (t) { window.addEventListener(t, unlockAudio, true); });
-
-  // The game asks for text (the name field): a focused input brings up a phone's keyboard.
-  window.kestrumbleTextInput = function (on) {
-    if (on) { keyboard.value = ""; keyboard.focus({ preventScroll: true }); } else { keyboard.blur(); }
-  };
+  // Sound: the toolchain's OpenAL resumes its audio context on the first
+  // tap or key, as browsers require.
 
   document.getElementById("fullscreen").addEventListener("click", function () {
     if (document.fullscreenElement) document.exitFullscreen();

@@ -2,8 +2,8 @@
 // embedded SQLite board is a desktop feature (it would double the download).
 #include <stdexcept>
 
-#include "framework/platform/web/fetch_leaderboard_client.h"
 #include "app/leaderboard_client_factory.h"
+#include "framework/platform/web/fetch_leaderboard_client.h"
 
 namespace fw {
 

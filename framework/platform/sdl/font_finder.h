@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "framework/graphics/font_library.h"
+#include "framework/platform/sdl/font_library.h"
 
 namespace fw {
 

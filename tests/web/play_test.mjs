@@ -2,13 +2,15 @@
 // the menu draws, a tap starts a match, the joystick takes a finger, the
 // match ends, a typed name reaches the server's board, and a reload finds
 // the credits the player had (also when it comes in the middle of a save).
-// Usage: node play_test.mjs BASE_URL SCREENSHOT_DIR
+// Last, with the server stopped, the page starts from its service worker's
+// cache and a match still ends, the board's errors going to the log.
+// Usage: node play_test.mjs BASE_URL SCREENSHOT_DIR SERVER_PID
 import fs from "node:fs";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
 import {decodePng, differingShare, distinctColours} from "./png.mjs";
 
-const [base, shots] = process.argv.slice(2);
+const [base, shots, serverPid] = process.argv.slice(2);
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 const failures = [];
 function check(ok, what) {
@@ -153,6 +155,22 @@ try {
   check(await waitForMenu(), "the menu is drawn after a reload during a save");
   const after = await prefs();
   check(!after.error && after._credits === 2, `a reload during a save keeps every value (${JSON.stringify(after)})`);
+
+  // No server: the cached page still plays, and the board fails through its error handler.
+  process.kill(Number(serverPid), "SIGTERM");
+  let down = false;
+  for (const end = Date.now() + 20000; !down && Date.now() < end; await sleep(200)) {
+    try { await fetch(base + "/healthz"); } catch (e) { down = true; }
+  }
+  check(down, "the server is stopped");
+  const offlineFrom = lines.length;
+  await page.goto(base + "/play/?scene=Juego", {waitUntil: "load"});
+  check(await waitForMenu(), "with no server the page starts from its cache");
+  check(await waitForLine("LoginWithCustomId failed: no answer from the leaderboard service", 30000, offlineFrom),
+        "the failed login reaches the error handler");
+  check(await waitForLine("UpdateStatistics failed", 150000, offlineFrom),
+        "the match still ends, and the unsent score is reported");
+  await shot("offline-gameover");
 
   // Held upright, a phone shows the hint instead of a tiny game.
   await page.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 1});

@@ -36,4 +36,5 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$url" ] || { echo "the server did not start"; cat "$log"; exit 1; }
-(cd "$work" && timeout 600 node play_test.mjs "$url" "$shots")
+# The test stops the server itself (by this pid) to play with the board down.
+(cd "$work" && timeout 600 node play_test.mjs "$url" "$shots" "$pid")

@@ -49,7 +49,6 @@ float Clamp1(float v) {
 Autopilot::Autopilot(float skill, std::uint64_t seed) : random_(seed), skill_(std::clamp(skill, 0.0f, 1.0f)) {
   // Room for every pooled falling object up front, so a busy frame grows nothing.
   seen_.reserve(64);
-  all_.reserve(64);
   fallers_.reserve(64);
 }
 
@@ -65,11 +64,8 @@ const std::vector<Autopilot::Faller>& Autopilot::Look(fw::Engine& engine, float 
   const fw::Box2DWorld* world = fw::Box2DWorld::Of(engine);
   const float g = world ? world->gravity().y : fw::Box2DWorld::kDefaultGravity.y;
 
-  // Member scratch vectors: cleared, not rebuilt, so their capacity carries
-  // over and a frame allocates nothing once the pools have been seen full.
-  std::vector<objetoCayendo*>& all = all_;
-  all.clear();
-  for (auto& root : engine.roots()) root->CollectComponentsInChildren<objetoCayendo>(all);
+  // The engine's list, in hierarchy order: the order the aim errors are drawn in.
+  const std::vector<objetoCayendo*>& all = engine.Components<objetoCayendo>();
   // Forget what has gone (a pooled object that comes back is a new one).
   std::erase_if(seen_, [](const Seen& s) { return !s.object || !s.object->activeInScene(); });
 
@@ -93,7 +89,7 @@ const std::vector<Autopilot::Faller>& Autopilot::Look(fw::Engine& engine, float 
     }
     const float t = TimeToLine(p.y, vy, a, lineY);
     if (t == kInf) continue;
-    out.push_back({&o, dynamic_cast<caca*>(f) != nullptr, p.x, t, it->aim});
+    out.push_back({&o, fw::ComponentAs<caca>(f) != nullptr, p.x, t, it->aim});
   }
   std::sort(out.begin(), out.end(), [](const Faller& l, const Faller& r) { return l.landsIn < r.landsIn; });
   return out;
@@ -148,10 +144,7 @@ float Autopilot::BucketTarget(const movimientoPlayer& player, float x, float cur
 void Autopilot::Update(fw::Engine& engine, fw::InputState& input) {
   auto steer = [&](fw::Axis2 a) { input.SetStick(fw::StickSource::Autopilot, a); };
   if (!player_) {
-    std::vector<movimientoPlayer*>& found = players_;
-    found.clear();
-    for (auto& root : engine.roots()) root->CollectComponentsInChildren<movimientoPlayer>(found);
-    for (movimientoPlayer* m : found)
+    for (movimientoPlayer* m : engine.Components<movimientoPlayer>())
       if (m->gameObject().activeInScene()) player_ = fw::Handle<movimientoPlayer>(m);
   }
   movimientoPlayer* player = player_.get();

@@ -67,9 +67,7 @@ class Autopilot {
   fw::Handle<movimientoPlayer> player_;
   std::vector<Seen> seen_;
   // Per-frame scratch, kept to reuse its capacity.
-  std::vector<objetoCayendo*> all_;
   std::vector<Faller> fallers_;
-  std::vector<movimientoPlayer*> players_;
   float targetX_ = 0.0f;
   double lastTime_ = -1.0;
 };

@@ -67,6 +67,10 @@ std::filesystem::path DataFolderOrNone(const Options& o, std::string& error) {
 
 GameWorld::GameWorld(const Options& options, bool headless,
                      std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport)
+    : GameWorld(options, headless, fw::PreferenceDisk::Real(), std::move(leaderboardTransport)) {}
+
+GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk disk,
+                     std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport)
     : options_(options),
       headless_(headless),
       assetsDir_(FindAssetsDir(options.assetsDir)),
@@ -81,7 +85,7 @@ GameWorld::GameWorld(const Options& options, bool headless,
   const bool saving = !dataDir_.empty();
   if (saving) {
     log_.OpenFile(dataDir_ / "debug.log");
-    prefs_ = std::make_unique<fw::PreferenceStore>(dataDir_ / "prefs.json", log_);
+    prefs_ = std::make_unique<fw::PreferenceStore>(dataDir_ / "prefs.json", log_, std::move(disk));
   } else {
     log_.Write(dataFolderError_ + "; the game keeps playing from memory and saves nothing this run");
     prefs_ = fw::PreferenceStore::InMemory(log_);
@@ -197,11 +201,8 @@ void GameWorld::Frame(double realSeconds) {
   engine_.SetSuspended(adOverlay_->covering() || windowSuspended_);
   engine_.Frame(realSeconds);
   audio_->Update(realSeconds);
-  // A change is on disk at most one frame after it was made, so a crash loses
-  // no more than the last frame's credits or score. The writer is nearly
-  // always done by now; only a disk slower than a frame makes this wait.
-  prefs_->WaitSaved(savedMark_);
-  savedMark_ = prefs_->changeCount();
+  // Nothing here waits for the preference store: its writer thread puts each
+  // change on disk within moments, off the frame (see file_preference_backend.h).
 }
 
 }  // namespace app

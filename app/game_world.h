@@ -44,6 +44,9 @@ class GameWorld {
   /// the one `options.leaderboard` names (a test's transport that holds them).
   GameWorld(const Options& options, bool headless,
             std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport = nullptr);
+  /// The same, reaching the data folder's preference file through `disk` (tests of slow or stuck disks).
+  GameWorld(const Options& options, bool headless, fw::PreferenceDisk disk,
+            std::unique_ptr<fw::LeaderboardTransport> leaderboardTransport = nullptr);
   ~GameWorld();
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
@@ -107,7 +110,6 @@ class GameWorld {
   std::unique_ptr<fw::HouseAdsOverlay> adOverlay_;
   std::unique_ptr<fw::SceneLoader> loader_;
   std::unique_ptr<Autopilot> autopilot_;
-  std::uint64_t savedMark_ = 0;  // the store's changes as the previous frame left them
   bool started_ = false;
   bool windowSuspended_ = false;
 };

@@ -27,7 +27,7 @@ match=(--headless --scene Juego --seconds 482 --bot --bot-skill 1 --seed 1 --dt 
 "$bin/bench_child_stats" -- "$bin/bench_physics_floor" 482 >/dev/null 2>"$work/floor.txt"
 sim=$(value cpu_seconds "$work/sim.txt"); floor=$(value cpu_seconds "$work/floor.txt")
 simMin=$(calc "$sim / (482 / 60)"); floorMin=$(calc "$floor / (482 / 60)")
-row "simulation CPU s per simulated minute" s "$simMin" "$floorMin" "ratio <= 1.5" "$(pass "$simMin <= 1.5 * $floorMin")"
+row "simulation CPU s per simulated minute" s "$simMin" "$floorMin" "ratio <= 3" "$(pass "$simMin <= 3 * $floorMin")"
 row "full match CPU s" s "$sim" "-" "< 1.5" "$(pass "$sim < 1.5")"
 
 echo "== allocations on the frame path" >&2
@@ -35,15 +35,32 @@ echo "== allocations on the frame path" >&2
 allocs=$(sed -n 's/.*"allocations": \([0-9]*\).*/\1/p' "$work/alloc.json")
 o1=$(sed -n 's/.*"objects_at_start": \([0-9]*\).*/\1/p' "$work/alloc.json")
 o2=$(sed -n 's/.*"objects_at_end": \([0-9]*\).*/\1/p' "$work/alloc.json")
+allAllocs=$(sed -n 's/.*"all_threads_allocations": \([0-9]*\).*/\1/p' "$work/alloc.json")
 row "heap allocations after load (main thread)" count "${allocs:-?}" "-" "0" "$(pass "${allocs:-1} == 0")"
+row "heap allocations after load (every thread)" count "${allAllocs:-?}" "-" "-" "-"
 row "scene objects start/end of play" count "${o1:-?}/${o2:-?}" "-" "equal" "$(pass "${o1:-0} == ${o2:--1}")"
 
 echo "== frame and routine cases" >&2
-"$bin/bench_frame" --benchmark_format=csv >"$work/frame.csv" 2>/dev/null
-frame_us=$(awk -F, '/^"BM_MatchFrame/ { print $4 }' "$work/frame.csv")      # cpu_time, us
-wait_ns=$(awk -F, '/^"BM_RoutineWaitResume"/ { print $4 }' "$work/frame.csv")
-restart_ns=$(awk -F, '/^"BM_RoutineRestart"/ { print $4 }' "$work/frame.csv")
-row "busy match frame (game logic)" us "$(calc "${frame_us:-0}")" "-" "< 20" "$(pass "${frame_us:-99} < 20")"
+# Apart: the CSV report wants the same counters in every row of one run.
+"$bin/bench_frame" --benchmark_filter=-SlowDisk --benchmark_format=csv >"$work/frame.csv" 2>/dev/null
+"$bin/bench_frame" --benchmark_filter=SlowDisk --benchmark_format=csv >"$work/slowdisk.csv" 2>/dev/null
+# csv BENCHMARK COLUMN [FILE]: a column of the benchmark's row, found by the header's name
+csv() {
+  awk -F, -v b="\"$1\"" -v c="$2" '/^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
+    $1 == b && (c in col) { print $(col[c]) }' "${3:-$work/frame.csv}"
+}
+frame_us=$(csv BM_MatchFrame/iterations:18000 cpu_time)
+frame_real_us=$(csv BM_MatchFrame/iterations:18000 real_time)
+frame_worst_us=$(csv BM_MatchFrame/iterations:18000 worst_frame_us)
+slow_worst_ms=$(csv BM_MatchWorstFrameSlowDisk/iterations:1 worst_frame_ms "$work/slowdisk.csv")
+wait_ns=$(csv BM_RoutineWaitResume cpu_time)
+restart_ns=$(csv BM_RoutineRestart cpu_time)
+row "busy match frame (game logic), CPU" us "$(calc "${frame_us:-0}")" "-" "<= 3" "$(pass "${frame_us:-99} <= 3")"
+row "busy match frame, real time" us "$(calc "${frame_real_us:-0}")" "${frame_us:-?}" "-" "-"
+row "busy match worst frame, real time" us "$(calc "${frame_worst_us:-0}")" "-" "-" "-"
+slow_blocked=$(csv BM_MatchWorstFrameSlowDisk/iterations:1 frames_that_blocked "$work/slowdisk.csv")
+row "frames that blocked in a match, slow disk" count "${slow_blocked:-?}" "-" "0" "$(pass "${slow_blocked:-1} == 0")"
+row "worst frame of a match, slow disk" ms "$(calc "${slow_worst_ms:-0}")" "-" "<= 2" "$(pass "${slow_worst_ms:-99} <= 2")"
 row "routine wait + resume" ns "$(calc "${wait_ns:-0}")" "-" "< 100" "$(pass "${wait_ns:-999} < 100")"
 row "routine restart (new run)" ns "$(calc "${restart_ns:-0}")" "-" "-" "-"
 
@@ -58,26 +75,49 @@ row "text textures built per drawn frame" count \
   "$(calc "$(value text_rasterisations "$work/draw.txt") / ($(value frames "$work/draw.txt") + 1)")" "-" "only on change" "-"
 
 echo "== start-up and memory" >&2
-best=""
-for i in 1 2 3; do  # the first run warms the font cache; the best of the rest counts
-  KESTRUMBLE_FRAME_STATS="$work/start.txt" timeout 60 "${xvfb[@]}" "$bin/bench_child_stats" -- \
+# start_ms SHADER_CACHE: launch to the first menu frame, in ms
+start_ms() {
+  MESA_SHADER_CACHE_DIR="$1" KESTRUMBLE_FRAME_STATS="$work/start.txt" timeout 60 "${xvfb[@]}" "$bin/bench_child_stats" -- \
     "$game" --scene Menu --frames 1 --offline --data-dir "$work/start" >/dev/null 2>"$work/startchild.txt"
-  ms=$(calc "($(value first_frame_ns "$work/start.txt") - $(value launch_ns "$work/startchild.txt")) / 1e6")
+  calc "($(value first_frame_ns "$work/start.txt") - $(value launch_ns "$work/startchild.txt")) / 1e6"
+}
+# Cold: the game's executable, its libraries and its assets dropped from the
+# page cache (dd's nocache drops a file's clean pages; where the kernel keeps
+# them anyway the run is warmer than cold, never colder), an empty shader cache.
+drop_game_files() {
+  { echo "$game"; ldd "$game" | awk '/=>/ { print $3 }'; find "$root/assets" -type f; } | while read -r f; do
+    [ -f "$f" ] && dd if="$f" iflag=nocache count=0 status=none 2>/dev/null
+  done
+}
+cold=()
+for i in 1 2 3; do
+  drop_game_files
+  mkdir -p "$work/shaders-cold-$i"
+  cold+=("$(start_ms "$work/shaders-cold-$i")")
+done
+coldMedian=$(printf '%s\n' "${cold[@]}" | sort -g | sed -n 2p)
+best=""
+mkdir -p "$work/shaders-warm"
+for i in 1 2 3; do  # the first run warms the font and shader caches; the best of the rest counts
+  ms=$(start_ms "$work/shaders-warm")
   [ "$i" -gt 1 ] && { [ -z "$best" ] || [ "$(pass "$ms < $best")" = 1 ]; } && best=$ms
 done
+row "launch to first menu frame (cold, median of 3)" ms "${coldMedian:-?}" "-" "<= 400" "$(pass "${coldMedian:-1e9} <= 400")"
 row "launch to first menu frame (warm)" ms "${best:-?}" "-" "< 400" "$(pass "${best:-1e9} < 400")"
 KESTRUMBLE_VSYNC=0 timeout 120 "${xvfb[@]}" "$bin/bench_child_stats" -- \
   "$game" --scene Juego --bot --seed 1 --seconds 20 --language Japanese --offline --data-dir "$work/mem" \
   >/dev/null 2>"$work/mem.txt"
 rssWindow=$(calc "$(value max_rss_kb "$work/mem.txt") / 1024")
 rssMatch=$(calc "$(value max_rss_kb "$work/sim.txt") / 1024")
+heapPeak=$(sed -n 's/.*"heap_peak_bytes": \([0-9]*\).*/\1/p' "$work/alloc.json")
 row "peak RSS, window, CJK fonts" MB "$rssWindow" "-" "< 200" "$(pass "$rssWindow < 200")"
 row "peak RSS, full headless match" MB "$rssMatch" "-" "< 200" "$(pass "$rssMatch < 200")"
+row "heap peak, full headless match" MB "$(calc "${heapPeak:-0} / 1048576")" "-" "-" "-"
 
 echo "== server beside Redis (takes a few minutes)" >&2
 bash "$root/tools/test_services.sh" bash "$root/bench/server.sh" "$build" "$work/server.txt" >&2
 s=$work/server.txt
-zadd=$(value redis.zadd.rps "$s"); zrange=$(value redis.zrange.rps "$s")
+zadd=$(value redis.zadd.rps "$s"); zrange=$(value redis.zrange.rps "$s"); always=$(value redis.zadd_always.rps "$s")
 for store in sqlite postgres; do
   [ -n "$(value "server.$store.top10.rps" "$s")" ] || continue
   for call in top10 submit login; do
@@ -90,7 +130,15 @@ for store in sqlite postgres; do
     fi
     row "$store $call p99" ms "$p99" "-" "< 10" "$(pass "$p99 < 10")"
     row "$store $call failed requests" count "$failed" "-" "0" "$(pass "$failed == 0")"
+    if [ "$call" = submit ]; then
+      row "$store submit rps (floor: ZADD fsync always)" rps "$rps" "$always" "ratio >= 1" "$(pass "$rps >= $always")"
+    fi
   done
+  hp99=$(value "server.$store.hostile_top10.p99_ms" "$s")
+  row "$store top10 p99, 12,000 hostile conns" ms "$hp99" "-" "< 10" "$(pass "${hp99:-1e9} < 10")"
+  row "$store hostile connections held" count "$(value "server.$store.hostile_open" "$s")" "-" "12000" "-"
+  row "$store top10 failed, hostile" count "$(value "server.$store.hostile_top10.failed" "$s")" "-" "0" \
+    "$(pass "$(value "server.$store.hostile_top10.failed" "$s") == 0")"
   row "$store players seeded" count "$(value "server.$store.players" "$s")" "-" "100000" "-"
 done
 

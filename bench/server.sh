@@ -62,7 +62,7 @@ bench_store() {  # name db_url
   mkdir -p "$dir/tickets"
   port=$(free_port) || { echo "no free port" >&2; return 1; }
   "$server_bin" --listen "127.0.0.1:$port" --db "$db" --secret-file "$dir/secret" --rate-limit 0 \
-    --keep-alive 60 >"$dir/server.log" 2>&1 &
+    --keep-alive 60 --header-timeout 60 --max-connections-per-address 0 --metrics-listen off >"$dir/server.log" 2>&1 &
   local spid=$!
   pids+=("$spid")
   if ! wait_healthy "$port"; then
@@ -87,6 +87,16 @@ bench_store() {  # name db_url
   set -- $r; record "server.$name.submit.rps" "$1"; record "server.$name.submit.p99_ms" "$2"; record "server.$name.submit.failed" "$3"
   r=$(wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/top10.lua" "$url" -- "$dir/tickets" | parse_wrk)
   set -- $r; record "server.$name.top10.rps" "$1"; record "server.$name.top10.p99_ms" "$2"; record "server.$name.top10.failed" "$3"
+  # The same reads while 10,000 idle and 2,000 slowloris connections are held open.
+  "$build/bench/bench_hostile_clients" "$port" 10000 2000 $((duration + 8)) >"$dir/hostile.txt" 2>&1 &
+  local hpid=$!
+  pids+=("$hpid")
+  sleep 4  # let the connections open before measuring
+  r=$(wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/top10.lua" "$url" -- "$dir/tickets" | parse_wrk)
+  set -- $r; record "server.$name.hostile_top10.rps" "$1"; record "server.$name.hostile_top10.p99_ms" "$2"
+  record "server.$name.hostile_top10.failed" "$3"
+  wait "$hpid" 2>/dev/null
+  record "server.$name.hostile_open" "$(sed -n 's/open=//p' "$dir/hostile.txt")"
   kill "$spid" 2>/dev/null; wait "$spid" 2>/dev/null
 }
 
@@ -109,6 +119,18 @@ bench_redis() {
   line=$(redis-benchmark -p "$port" -c $connections -n "$n" --csv ZRANGE lb 0 9 REV WITHSCORES | tail -1)
   record redis.zrange.rps "$(echo "$line" | awk -F'"' '{print $4}')"
   record redis.zrange.p99_ms "$(echo "$line" | awk -F'"' '{print $14}')"
+  kill "$rpid" 2>/dev/null; wait "$rpid" 2>/dev/null
+  # The durable floor: every write fsynced before its answer, as ours are committed.
+  mkdir -p "$dir/always"
+  port=$(free_port) || return 1
+  redis-server --bind 127.0.0.1 --port "$port" --save "" --appendonly yes --appendfsync always --dir "$dir/always" \
+    >"$dir/always.log" 2>&1 &
+  rpid=$!
+  pids+=("$rpid")
+  for i in $(seq 1 100); do redis-cli -p "$port" ping >/dev/null 2>&1 && break; sleep 0.1; done
+  line=$(redis-benchmark -p "$port" -c $connections -n $((n / 4)) -r "$players" --csv ZADD lb __rand_int__ player:__rand_int__ | tail -1)
+  record redis.zadd_always.rps "$(echo "$line" | awk -F'"' '{print $4}')"
+  record redis.zadd_always.p99_ms "$(echo "$line" | awk -F'"' '{print $14}')"
   kill "$rpid" 2>/dev/null; wait "$rpid" 2>/dev/null
 }
 

@@ -1,6 +1,6 @@
 // The match's frame path, counted: plays a headless match through
 // app::GameWorld with the game's own command line and counts the main
-// thread's heap allocations in every frame after the scene has loaded and
+// thread's heap allocations (malloc and new, see alloc_count.h) in every frame after the scene has loaded and
 // the first ticks have run, and the scene's objects before and after.
 //
 //   bench_sim_alloc [--warmup-frames N] [--trace-allocations N] <game options>
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     played += world.engine().clock().scaledDeltaPrecise();
   }
   const std::size_t objectsAtStart = CountObjects(world.engine());
-  std::uint64_t allocations = 0;
+  std::uint64_t allocations = 0, allThreads = 0;
   long framesWithAllocations = 0;
   long counted = 0;
   bench::TraceAllocations(trace);
@@ -80,14 +80,17 @@ int main(int argc, char** argv) {
     world.Frame(options->dt);
     const std::uint64_t n = bench::DisarmAllocationCount();
     allocations += n;
+    allThreads += bench::AllThreadsAllocationCount();
     if (n > 0) ++framesWithAllocations;
     played += world.engine().clock().scaledDeltaPrecise();
     if (world.engine().quitRequested()) break;
   }
   const std::size_t objectsAtEnd = CountObjects(world.engine());
   std::printf(
-      "{\"frames\": %ld, \"allocations\": %llu, \"frames_with_allocations\": %ld, \"objects_at_start\": %zu, "
-      "\"objects_at_end\": %zu}\n",
-      counted, static_cast<unsigned long long>(allocations), framesWithAllocations, objectsAtStart, objectsAtEnd);
+      "{\"frames\": %ld, \"allocations\": %llu, \"all_threads_allocations\": %llu, "
+      "\"frames_with_allocations\": %ld, \"objects_at_start\": %zu, \"objects_at_end\": %zu, "
+      "\"heap_peak_bytes\": %llu}\n",
+      counted, static_cast<unsigned long long>(allocations), static_cast<unsigned long long>(allThreads),
+      framesWithAllocations, objectsAtStart, objectsAtEnd, static_cast<unsigned long long>(bench::HeapPeakBytes()));
   return 0;
 }

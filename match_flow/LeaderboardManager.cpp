@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/device/device_info.h"
+#include "framework/text/display_name.h"
 #include "framework/runtime/engine.h"
 #include "framework/runtime/single_instance.h"
 #include "framework/ui/plain_text.h"
@@ -43,11 +44,17 @@ void LeaderboardManager::Login() {
   engine().leaderboard().LoginWithCustomId(request, Bound(&LeaderboardManager::OnLoginSuccess), BoundError());
 }
 
-// The typed text goes out as it is: the service decides what it accepts and
-// a refusal comes back through OnError.
+// The field follows the service's own name rules (trimmed, visible, 1 to 25
+// characters), so a name refused here would be refused there too; one that
+// passes may still be refused by the service, and that comes back through
+// OnError.
 void LeaderboardManager::SubmitNameButton() {
   if (!engine().hasLeaderboard()) return;
-  const std::string name = nameInput ? nameInput->text() : std::string();
+  const std::string name = fw::TrimDisplayName(nameInput ? nameInput->text() : std::string());
+  if (const std::string why = fw::CheckDisplayName(name); !why.empty()) {
+    engine().log().Write("Nombre no válido: " + why);
+    return;
+  }
   engine().leaderboard().UpdateDisplayName(name, Bound(&LeaderboardManager::OnDisplayNameUpdate), BoundError());
 }
 

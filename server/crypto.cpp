@@ -85,7 +85,9 @@ bool Base64UrlDecode(std::string_view in, std::string& out) {
       out += static_cast<char>((acc >> bits) & 0xFF);
     }
   }
-  return true;
+  // The last character's unused low bits must be zero: otherwise four
+  // spellings would decode to the same bytes, and a MAC would have several.
+  return (acc & ((1u << bits) - 1)) == 0;
 }
 
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {

@@ -1,18 +1,12 @@
 #include "server/http_api.h"
 
-#include <httplib.h>
-#include <sys/socket.h>  // Required for: listen (a wider accept queue)
-
-#include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "server/leaderboard_page.h"
 #include "server/service_error.h"
-#include "server/static_site.h"
 
 namespace server {
 namespace {
@@ -20,34 +14,32 @@ namespace {
 using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-// Set when routing starts, read when the answer is logged; one connection is
-// served on one thread, so a thread-local carries it across.
-thread_local Clock::time_point t_started{};
-
-Route RouteOf(const httplib::Request& req) {
-  const std::string& p = req.path;
+Route RouteOf(const std::string& p) {
   if (p == "/v1/login/custom") return Route::kLogin;
   if (p == "/v1/player/display-name") return Route::kDisplayName;
   if (p == "/v1/player/statistics") return Route::kStatistics;
   if (p == "/v1/leaderboard") return Route::kLeaderboard;
   if (p == "/v1/public/leaderboard") return Route::kPublicLeaderboard;
-  if (p == "/" || p == "/index.html") return Route::kPage;
+  if (p == "/" || p == "/index.html" || p == "/leaderboard.js") return Route::kPage;
   if (p == "/healthz") return Route::kHealth;
+  if (p == "/readyz") return Route::kReady;
   if (p == "/metrics") return Route::kMetrics;
   return Route::kOther;
 }
 
-void SendError(httplib::Response& res, ErrorKind kind, const std::string& message) {
-  res.status = HttpStatus(kind);
-  res.set_content(json{{"error", ErrorCode(kind)}, {"message", message}}.dump(), "application/json");
+HttpResponse ErrorResponse(ErrorKind kind, const std::string& message) {
+  return JsonError(HttpStatus(kind), ErrorCode(kind), message);
 }
 
-void SendJson(httplib::Response& res, const json& body) {
-  res.status = 200;
-  res.set_content(body.dump(), "application/json");
+HttpResponse JsonResponse(const json& body, int status = 200) {
+  HttpResponse r;
+  r.status = status;
+  r.Set("Content-Type", "application/json");
+  r.body = body.dump();
+  return r;
 }
 
-json ParseBody(const httplib::Request& req) {
+json ParseBody(const HttpRequest& req) {
   json body = json::parse(req.body, nullptr, /*allow_exceptions=*/false);
   if (body.is_discarded()) throw ServiceError(ErrorKind::kInvalidRequest, "the body is not valid JSON");
   if (!body.is_object()) throw ServiceError(ErrorKind::kInvalidRequest, "the body must be a JSON object");
@@ -68,21 +60,21 @@ bool OptionalBool(const json& body, const char* field) {
   return it->get<bool>();
 }
 
-int QueryInt(const httplib::Request& req, const char* name, int fallback) {
-  if (!req.has_param(name)) return fallback;
-  const std::string v = req.get_param_value(name);
+int QueryInt(const HttpRequest& req, const char* name, int fallback) {
+  const auto v = req.Query(name);
+  if (!v) return fallback;
   int out = 0;
-  const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-  if (ec != std::errc() || ptr != v.data() + v.size())
+  const auto [ptr, ec] = std::from_chars(v->data(), v->data() + v->size(), out);
+  if (ec != std::errc() || ptr != v->data() + v->size())
     throw ServiceError(ErrorKind::kInvalidRequest, std::string(name) + " must be an integer");
   return out;
 }
 
-std::string BearerTicket(const httplib::Request& req) {
-  const std::string header = req.get_header_value("Authorization");
+std::string BearerTicket(const HttpRequest& req) {
+  const std::string* header = req.Header("Authorization");
   constexpr std::string_view kPrefix = "Bearer ";
-  if (header.size() <= kPrefix.size() || header.compare(0, kPrefix.size(), kPrefix) != 0) return {};
-  return header.substr(kPrefix.size());
+  if (!header || header->size() <= kPrefix.size() || header->compare(0, kPrefix.size(), kPrefix) != 0) return {};
+  return header->substr(kPrefix.size());
 }
 
 json EntriesJson(const std::vector<BoardEntry>& entries) {
@@ -95,83 +87,114 @@ json EntriesJson(const std::vector<BoardEntry>& entries) {
   return out;
 }
 
-// Every API handler runs through here, so each failure has one JSON shape.
-template <typename F>
-httplib::Server::Handler Api(F f) {
-  return [f](const httplib::Request& req, httplib::Response& res) {
-    try {
-      f(req, res);
-    } catch (const ServiceError& e) {
-      SendError(res, e.kind(), e.what());
-    } catch (const json::exception&) {
-      SendError(res, ErrorKind::kInvalidRequest, "the body has a field of the wrong type");
-    } catch (const std::exception& e) {
-      std::cerr << "internal error: " << e.what() << "\n";
-      SendError(res, ErrorKind::kInternal, "internal error");
-    }
-  };
+// The page and its script may come only from here and never be framed.
+constexpr char kPagePolicy[] =
+    "default-src 'none'; style-src 'unsafe-inline'; script-src 'self'; connect-src 'self'; img-src 'self'; "
+    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+void BrowserHeaders(HttpResponse& r) {
+  r.Set("Content-Security-Policy", kPagePolicy);
+  r.Set("X-Content-Type-Options", "nosniff");
+  r.Set("Referrer-Policy", "no-referrer");
+  r.Set("X-Frame-Options", "DENY");
+  r.Set("Cache-Control", "no-store");
 }
 
 }  // namespace
 
-HttpApi::HttpApi(Service& service, HttpOptions options)
-    : service_(service), options_(std::move(options)), limiter_(options_.rate_limit, options_.rate_burst),
-      site_(options_.web_root.empty() ? DefaultWebRoot() : options_.web_root),
-      http_(std::make_unique<httplib::Server>()) {
-  const int threads = options_.threads > 0
-                          ? options_.threads
-                          : std::max(64, 8 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  // Without TCP_NODELAY small answers wait on Nagle's algorithm and a
-  // kept-alive client sees ~40 ms per request.
-  http_->set_tcp_nodelay(true);
-  http_->set_keep_alive_max_count(100000);
-  http_->set_keep_alive_timeout(options_.keep_alive_seconds);
-  http_->set_read_timeout(10, 0);
-  http_->set_write_timeout(10, 0);
-  http_->set_payload_max_length(options_.max_body_bytes);
-  Routes();
+HttpServerOptions ApiServerOptions(const HttpOptions& o) {
+  HttpServerOptions s;
+  s.host = o.host;
+  s.port = o.port;
+  s.threads = o.threads;
+  s.workers = o.workers;
+  s.max_body_bytes = o.max_body_bytes;
+  s.idle_timeout = std::chrono::seconds(o.keep_alive_seconds);
+  s.header_timeout = std::chrono::seconds(o.header_timeout_seconds);
+  s.body_timeout = std::chrono::seconds(o.body_timeout_seconds);
+  s.drain_timeout = std::chrono::seconds(o.drain_seconds);
+  s.max_connections_per_address = o.max_connections_per_address;
+  return s;
 }
 
-HttpApi::~HttpApi() = default;
+HttpApi::HttpApi(Service& service, HttpOptions options)
+    : service_(service),
+      options_(std::move(options)),
+      limiter_(options_.rate_limit, options_.rate_burst),
+      site_(options_.web_root.empty() ? DefaultWebRoot() : options_.web_root),
+      api_(ApiServerOptions(options_), [this](const HttpRequest& r) { return Handle(r); },
+           [this](const HttpRequest& r) { return MayBlock(r); }) {
+  Routes();
+  if (options_.metrics_host != "off") {
+    HttpServerOptions m = ApiServerOptions(options_);
+    m.host = options_.metrics_host.empty() ? "127.0.0.1" : options_.metrics_host;
+    m.threads = 1;
+    m.workers = 1;
+    m.max_connections_per_address = 64;
+    m.port = options_.metrics_port;
+    if (m.port < 0) m.port = options_.port == 0 || options_.port == 65535 ? 0 : options_.port + 1;
+    metrics_ = std::make_unique<HttpServer>(
+        m,
+        [this](const HttpRequest& r) {
+          if (r.path != "/metrics") return JsonError(404, "no_route", "no such endpoint");
+          if (r.method != "GET") return JsonError(405, "method_not_allowed", "use GET");
+          HttpResponse res;
+          res.Set("Content-Type", "text/plain; version=0.0.4");
+          res.body = metrics_data_.Render();
+          return res;
+        },
+        [](const HttpRequest&) { return false; });
+  }
+}
+
+HttpApi::~HttpApi() { Stop(); }
+
+// Board reads answered from memory are the most common call and take
+// microseconds: they run on the network thread, saving two thread hand-offs.
+// A board that needs the database goes to a worker like everything else.
+bool HttpApi::MayBlock(const HttpRequest& req) {
+  if (req.method == "GET" && req.path == "/v1/leaderboard") {
+    const auto statistic = req.Query("statistic");
+    try {
+      return statistic &&
+             !service_.LeaderboardInMemory(*statistic, QueryInt(req, "start", 0), QueryInt(req, "max", 10));
+    } catch (const ServiceError&) {
+      return false;  // a malformed query is answered 400 without the database
+    }
+  }
+  if (req.method == "GET" && (req.path == "/v1/public/leaderboard" || req.path == "/" || req.path == "/index.html"))
+    return !service_.LeaderboardInMemory(options_.page_statistic, 0, kLeaderboardMaxCount);
+  return router_.MayBlock(req);
+}
+
+HttpResponse HttpApi::Handle(const HttpRequest& req) {
+  const auto started = Clock::now();
+  const Route route = RouteOf(req.path);
+  HttpResponse res;
+  // Probes from load balancers are never limited.
+  if (route != Route::kHealth && route != Route::kReady && !limiter_.Allow(req.remote_addr)) {
+    res = ErrorResponse(ErrorKind::kRateLimited, "too many requests; slow down");
+    res.Set("Retry-After", "1");
+  } else {
+    try {
+      res = router_.Dispatch(req);
+    } catch (const ServiceError& e) {
+      res = ErrorResponse(e.kind(), e.what());
+    } catch (const json::exception&) {
+      res = ErrorResponse(ErrorKind::kInvalidRequest, "the body has a field of the wrong type");
+    } catch (const std::exception& e) {
+      log_.Log("internal", std::string("internal error: ") + e.what());
+      res = ErrorResponse(ErrorKind::kInternal, "internal error");
+    }
+  }
+  metrics_data_.Record(route, res.status, std::chrono::duration<double>(Clock::now() - started).count());
+  return res;
+}
 
 void HttpApi::Routes() {
-  auto& s = *http_;
+  auto& r = router_;
 
-  s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    t_started = Clock::now();
-    const Route route = RouteOf(req);
-    // Probes from load balancers and scrapers are never limited.
-    if (route != Route::kHealth && route != Route::kMetrics && !limiter_.Allow(req.remote_addr)) {
-      res.set_header("Retry-After", "1");
-      SendError(res, ErrorKind::kRateLimited, "too many requests; slow down");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-
-  s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    if (res.status == 413) SendError(res, ErrorKind::kTooLarge, "the body is larger than 16 KiB");
-    else if (res.status == 404) {
-      res.set_content(json{{"error", "no_route"}, {"message", "no such endpoint"}}.dump(), "application/json");
-    } else if (res.status == 400) {
-      SendError(res, ErrorKind::kInvalidRequest, "malformed request");
-    } else {
-      res.set_content(json{{"error", "http_" + std::to_string(res.status)}, {"message", "request refused"}}.dump(),
-                      "application/json");
-    }
-    return httplib::Server::HandlerResponse::Handled;
-  }));
-
-  s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    double seconds = -1;
-    if (t_started != Clock::time_point{}) seconds = std::chrono::duration<double>(Clock::now() - t_started).count();
-    t_started = {};
-    metrics_.Record(RouteOf(req), res.status, seconds);
-  });
-
-  s.Post("/v1/login/custom", Api([this](const httplib::Request& req, httplib::Response& res) {
+  r.Add("POST", "/v1/login/custom", [this](const HttpRequest& req) {
     const json body = ParseBody(req);
     const auto out = service_.LoginWithCustomId(RequiredString(body, "custom_id"), OptionalBool(body, "create_account"),
                                                 OptionalBool(body, "get_player_profile"));
@@ -179,21 +202,20 @@ void HttpApi::Routes() {
     if (out.profile)
       profile = {{"player_id", out.profile->player_id},
                  {"display_name", out.profile->display_name ? json(*out.profile->display_name) : json(nullptr)}};
-    SendJson(res, {{"session_ticket", out.session_ticket},
-                   {"player_id", out.player_id},
-                   {"newly_created", out.newly_created},
-                   {"profile", profile}});
-  }));
+    return JsonResponse({{"session_ticket", out.session_ticket},
+                         {"player_id", out.player_id},
+                         {"newly_created", out.newly_created},
+                         {"profile", profile}});
+  });
 
-  s.Post("/v1/player/display-name", Api([this](const httplib::Request& req, httplib::Response& res) {
+  r.Add("POST", "/v1/player/display-name", [this](const HttpRequest& req) {
     const std::string player = service_.Authenticate(BearerTicket(req));
     const json body = ParseBody(req);
-    const std::string name = RequiredString(body, "display_name");
-    service_.UpdateDisplayName(player, name);
-    SendJson(res, {{"display_name", name}});
-  }));
+    const std::string name = service_.UpdateDisplayName(player, RequiredString(body, "display_name"));
+    return JsonResponse({{"display_name", name}});
+  });
 
-  s.Post("/v1/player/statistics", Api([this](const httplib::Request& req, httplib::Response& res) {
+  r.Add("POST", "/v1/player/statistics", [this](const HttpRequest& req) {
     const std::string player = service_.Authenticate(BearerTicket(req));
     const json body = ParseBody(req);
     auto list = body.find("statistics");
@@ -213,108 +235,95 @@ void HttpApi::Routes() {
       if (stats.size() > kMaxStatisticsPerUpdate) break;  // the service refuses the list anyway
     }
     service_.UpdateStatistics(player, stats);
-    SendJson(res, {{"updated", stats.size()}});
-  }));
+    return JsonResponse({{"updated", stats.size()}});
+  });
 
-  s.Get("/v1/leaderboard", Api([this](const httplib::Request& req, httplib::Response& res) {
+  r.Add("GET", "/v1/leaderboard", [this](const HttpRequest& req) {
     service_.Authenticate(BearerTicket(req));
-    if (!req.has_param("statistic")) throw ServiceError(ErrorKind::kInvalidRequest, "statistic is required");
-    const auto entries =
-        service_.GetLeaderboard(req.get_param_value("statistic"), QueryInt(req, "start", 0), QueryInt(req, "max", 10));
-    SendJson(res, {{"entries", EntriesJson(entries)}});
-  }));
+    const auto statistic = req.Query("statistic");
+    if (!statistic) throw ServiceError(ErrorKind::kInvalidRequest, "statistic is required");
+    const auto entries = service_.GetLeaderboard(*statistic, QueryInt(req, "start", 0), QueryInt(req, "max", 10));
+    return JsonResponse({{"entries", EntriesJson(entries)}});
+  });
 
   // The page's own feed: read-only, the page's statistic only, no ticket.
-  s.Get("/v1/public/leaderboard", Api([this](const httplib::Request&, httplib::Response& res) {
+  r.Add("GET", "/v1/public/leaderboard", [this](const HttpRequest&) {
     const auto entries = service_.GetLeaderboard(options_.page_statistic, 0, kLeaderboardMaxCount);
-    SendJson(res, {{"statistic", options_.page_statistic}, {"entries", EntriesJson(entries)}});
-    res.set_header("Cache-Control", "no-store");
-  }));
-
-  auto page = Api([this](const httplib::Request&, httplib::Response& res) {
-    const auto entries = service_.GetLeaderboard(options_.page_statistic, 0, kLeaderboardMaxCount);
-    res.set_content(RenderLeaderboardPage(options_.page_statistic, entries), "text/html; charset=utf-8");
-    res.set_header("Content-Security-Policy",
-                   "default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; connect-src 'self'");
-    res.set_header("Cache-Control", "no-store");
+    HttpResponse res = JsonResponse({{"statistic", options_.page_statistic}, {"entries", EntriesJson(entries)}});
+    res.Set("Cache-Control", "no-store");
+    return res;
   });
-  s.Get("/", page);
-  s.Get("/index.html", page);
 
-  // The web game: the site answers, the library only carries it.
-  const auto play = [this](const httplib::Request& req, httplib::Response& res) {
-    StaticRequest in{req.path, req.get_header_value("Accept-Encoding"), req.get_header_value("If-None-Match"),
-                     req.method == "HEAD"};
-    auto out = site_.Serve(in);
-    if (!out) out = StaticResponse{404, {}, "no such file\n"};
-    res.status = out->status;
-    for (const auto& [name, value] : out->headers) res.set_header(name, value);
-    if (out->status != 304) res.set_content(std::move(out->body), out->content_type);
+  auto page = [this](const HttpRequest&) {
+    const auto entries = service_.GetLeaderboard(options_.page_statistic, 0, kLeaderboardMaxCount);
+    HttpResponse res;
+    res.Set("Content-Type", "text/html; charset=utf-8");
+    res.body = RenderLeaderboardPage(options_.page_statistic, entries);
+    BrowserHeaders(res);
+    return res;
   };
-  s.Get(R"(/play(/.*)?)", play);
+  // The web game: the site answers from the request's path and headers.
+  const auto play = [this](const HttpRequest& req) {
+    const std::string* encoding = req.Header("accept-encoding");
+    const std::string* etag = req.Header("if-none-match");
+    auto out = site_.Serve({req.path, encoding ? *encoding : "", etag ? *etag : "", req.method == "HEAD"});
+    if (!out) out = StaticResponse{404, {}, "no such file\n"};
+    HttpResponse res;
+    res.status = out->status;
+    for (auto& [name, value] : out->headers) res.Set(name, std::move(value));
+    if (out->status != 304) {
+      res.Set("Content-Type", out->content_type);
+      res.body = std::move(out->body);
+    }
+    return res;
+  };
+  r.Add("GET", "/play", play);
+  r.AddPrefix("GET", "/play/", play);
+  r.Add("GET", "/", page);
+  r.Add("GET", "/index.html", page);
+  r.Add(
+      "GET", "/leaderboard.js",
+      [](const HttpRequest&) {
+        HttpResponse res;
+        res.Set("Content-Type", "text/javascript; charset=utf-8");
+        res.body = LeaderboardPageScript();
+        BrowserHeaders(res);
+        return res;
+      },
+      /*may_block=*/false);
 
-  s.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"status":"ok"})", "application/json");
-  });
-  s.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_content(metrics_.Render(), "text/plain; version=0.0.4");
+  // Liveness: the process serves. Readiness: it can reach its store and is
+  // not draining, which is what a load balancer should route on.
+  r.Add(
+      "GET", "/healthz", [](const HttpRequest&) { return JsonResponse({{"status", "ok"}}); }, /*may_block=*/false);
+  r.Add("GET", "/readyz", [this](const HttpRequest&) {
+    if (stopping_) return JsonResponse({{"status", "stopping"}}, 503);
+    if (!service_.Ready()) return JsonResponse({{"status", "store unavailable"}}, 503);
+    return JsonResponse({{"status", "ready"}});
   });
 }
 
 bool HttpApi::Bind() {
-  // The library listens with an accept queue of 5 connections, built into its
-  // shared object: a burst of players connecting at once overflowed it and
-  // their requests failed. Listening again on the same socket widens it.
-  http_->set_socket_options([this](socket_t sock) {
-    httplib::default_socket_options(sock);
-    listen_socket_ = sock;
-  });
-  const auto widen = [this] {
-    if (listen_socket_ >= 0 && ::listen(listen_socket_, SOMAXCONN) != 0)
-      std::cerr << "cannot widen the accept queue; bursts of connections may be refused\n";
-  };
-  if (options_.port == 0) {
-    port_ = http_->bind_to_any_port(options_.host);
-    if (port_ > 0) {
-      widen();
-      return true;
-    }
-  } else if (http_->bind_to_port(options_.host, options_.port)) {
-    port_ = options_.port;
-    widen();
-    return true;
+  std::string error;
+  if (!api_.Bind(error) || (metrics_ && !metrics_->Bind(error))) {
+    std::cerr << error << "\n";
+    return false;
   }
-  std::cerr << "cannot listen on " << options_.host << ":" << options_.port << "\n";
-  return false;
+  return true;
 }
 
 void HttpApi::Run() {
-  {
-    std::lock_guard lock(run_mutex_);
-    if (stop_requested_) return;
-    run_called_ = true;
-  }
-  http_->listen_after_bind();
-  std::lock_guard lock(run_mutex_);
-  finished_ = true;
+  std::thread metrics;
+  if (metrics_) metrics = std::thread([this] { metrics_->Run(); });
+  api_.Run();
+  if (metrics_) metrics_->Stop();
+  if (metrics.joinable()) metrics.join();
 }
 
 void HttpApi::Stop() {
-  {
-    std::lock_guard lock(run_mutex_);
-    stop_requested_ = true;
-    if (!run_called_ || finished_) return;
-  }
-  // Run may be between its check and the start of listening; the server's
-  // stop only takes once it is running.
-  for (int i = 0; i < 500 && !http_->is_running(); ++i) {
-    {
-      std::lock_guard lock(run_mutex_);
-      if (finished_) return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  http_->stop();
+  stopping_ = true;
+  api_.Stop();
+  if (metrics_) metrics_->Stop();
 }
 
 }  // namespace server

@@ -60,8 +60,13 @@ constexpr char kTail[] = R"(</tbody>
 </table>
 <footer>Refreshes every %REFRESH% seconds.</footer>
 </main>
-<script>
-(function () {
+<script src="/leaderboard.js"></script>
+</body>
+</html>
+)";
+
+// Served as its own file so the page's policy can refuse every inline script.
+constexpr char kScript[] = R"((function () {
   const rows = document.getElementById('rows');
   function cell(text, cls) {
     const td = document.createElement('td');
@@ -92,9 +97,6 @@ constexpr char kTail[] = R"(</tbody>
   }
   setInterval(refresh, %REFRESH%000);
 })();
-</script>
-</body>
-</html>
 )";
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -103,6 +105,8 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
 }
 
 }  // namespace
+
+std::string LeaderboardPageScript() { return ReplaceAll(kScript, "%REFRESH%", std::to_string(kPageRefreshSeconds)); }
 
 std::string RenderLeaderboardPage(const std::string& statistic, const std::vector<BoardEntry>& entries) {
   std::string html = kHead;

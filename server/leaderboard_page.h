@@ -1,6 +1,7 @@
 // The public leaderboard page served at GET /: the table is in the HTML, so
-// it shows without script, and a few lines of script refresh it from
-// /v1/public/leaderboard. Nothing is fetched from anywhere else.
+// it shows without script, and a small script file (/leaderboard.js, never
+// inline) refreshes it from /v1/public/leaderboard. Nothing is fetched from
+// anywhere else.
 #pragma once
 
 #include <string>
@@ -15,6 +16,8 @@ namespace server {
 constexpr int kPageRefreshSeconds = 15;
 
 std::string RenderLeaderboardPage(const std::string& statistic, const std::vector<BoardEntry>& entries);
+/// The page's refresh script, served at /leaderboard.js.
+std::string LeaderboardPageScript();
 /// Escapes the five characters that matter in HTML text and attributes.
 std::string HtmlEscape(std::string_view text);
 

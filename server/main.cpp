@@ -1,13 +1,30 @@
 // kestrumble-server: the online leaderboard over HTTP. See docs/server.md.
+#include <sys/resource.h>  // Required for: setrlimit (descriptors for many connections)
+
 #include <csignal>
 #include <iostream>
 #include <thread>
 
+#include "server/database_url.h"
 #include "server/http_api.h"
 #include "server/secret_file.h"
 #include "server/server_options.h"
 #include "server/service.h"
 #include "server/store.h"
+
+namespace {
+
+// Every open connection is a descriptor; the soft limit (often 1024) would
+// refuse players long before memory or threads run short.
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -30,15 +47,14 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  RaiseOpenFileLimit();
 
   std::unique_ptr<server::Service> service;
   std::string where;
   try {
     const std::string url = options->db_url.empty() ? server::DefaultDatabaseUrl() : options->db_url;
     // Show the database without the credentials a URL may hold.
-    where = url;
-    if (const auto at = url.find('@'), scheme = url.find("://"); at != std::string::npos && scheme != std::string::npos)
-      where = url.substr(0, scheme + 3) + "***" + url.substr(at);
+    where = server::RedactDatabaseUrl(url);
     server::TicketSigner signer(server::ResolveTicketSecret(options->secret_file), options->ticket_lifetime_seconds);
     service = std::make_unique<server::Service>(server::OpenStore(url), std::move(signer), options->service);
   } catch (const std::exception& e) {
@@ -49,7 +65,9 @@ int main(int argc, char** argv) {
   server::HttpApi api(*service, options->http);
   if (!api.Bind()) return 1;
   std::cout << "kestrumble-server listening on http://" << options->http.host << ":" << api.port() << " (" << where
-            << ")" << std::endl;
+            << ")";
+  if (api.metrics_port() > 0) std::cout << ", metrics on port " << api.metrics_port();
+  std::cout << std::endl;
 
   std::thread stopper([&] {
     int sig = 0;

@@ -13,6 +13,7 @@ const char* RouteName(Route route) {
     case Route::kPublicLeaderboard: return "public_leaderboard";
     case Route::kPage: return "page";
     case Route::kHealth: return "healthz";
+    case Route::kReady: return "readyz";
     case Route::kMetrics: return "metrics";
     case Route::kOther: return "other";
   }

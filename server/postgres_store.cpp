@@ -36,7 +36,7 @@ struct Named {
 constexpr Named kStatements[] = {
     {"find_by_hash", schema::kFindByHash}, {"find_player", schema::kFindPlayer},
     {"insert_player", schema::kInsertPlayer}, {"set_display_name", schema::kSetDisplayName},
-    {"upsert_score", schema::kUpsertScore}, {"top", schema::kTop},
+    {"upsert_score", schema::kUpsertScore}, {"upsert_scores", schema::kUpsertScoresBatch}, {"top", schema::kTop},
 };
 
 // SQLSTATE classes that mean the database is away or overloaded, not that
@@ -125,6 +125,8 @@ class PgConnection {
     const std::string msg = std::string(what) + ": " + (r ? PQresultErrorMessage(r) : PQerrorMessage(conn_));
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     if (!Healthy() || IsUnavailableState(state)) throw StoreUnavailable(msg);
+    if (state && std::string(state) == "23503")  // foreign key: the account is gone
+      throw ServiceError(ErrorKind::kNotFound, "the account of this ticket does not exist");
     throw std::runtime_error(msg);
   }
 
@@ -247,6 +249,25 @@ bool PostgresStore::SetDisplayName(const std::string& player_id, const std::stri
   return std::string(PQcmdTuples(r.get())) == "1";
 }
 
+namespace {
+
+// A PostgreSQL array literal; every element quoted, so no value can end it.
+std::string ArrayLiteral(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ',';
+    out += '"';
+    for (char ch : items[i]) {
+      if (ch == '"' || ch == '\\') out += '\\';
+      out += ch;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+}  // namespace
+
 void PostgresStore::ApplyScores(const std::vector<ScoreWrite>& writes) {
   if (writes.empty()) return;
   // One order for every batch, so concurrent batches from several replicas
@@ -257,16 +278,23 @@ void PostgresStore::ApplyScores(const std::vector<ScoreWrite>& writes) {
   std::stable_sort(sorted.begin(), sorted.end(), [](const ScoreWrite* a, const ScoreWrite* b) {
     return std::tie(a->statistic, a->player_id) < std::tie(b->statistic, b->player_id);
   });
-  Lease c(*this);
-  c->Exec("BEGIN");
-  try {
-    for (const ScoreWrite* w : sorted)
-      c->Run("upsert_score", {w->statistic, w->player_id, std::to_string(w->value), std::to_string(w->achieved_at)});
-    c->Exec("COMMIT");
-  } catch (...) {
-    try { c->Exec("ROLLBACK"); } catch (...) {}
-    throw;
+  // One row per (statistic, player): the best value, and of equal ones the
+  // first, as applying them one after another would keep.
+  std::vector<std::string> statistics, players, values, times;
+  for (std::size_t i = 0; i < sorted.size();) {
+    const ScoreWrite* best = sorted[i];
+    std::size_t j = i + 1;
+    for (; j < sorted.size() && sorted[j]->statistic == best->statistic && sorted[j]->player_id == best->player_id; ++j)
+      if (sorted[j]->value > best->value) best = sorted[j];
+    statistics.push_back(best->statistic);
+    players.push_back(best->player_id);
+    values.push_back(std::to_string(best->value));
+    times.push_back(std::to_string(best->achieved_at));
+    i = j;
   }
+  Lease c(*this);
+  // A single statement is its own transaction: one round trip per batch.
+  c->Run("upsert_scores", {ArrayLiteral(statistics), ArrayLiteral(players), ArrayLiteral(values), ArrayLiteral(times)});
 }
 
 std::vector<BoardEntry> PostgresStore::Top(const std::string& statistic, int start, int max) {

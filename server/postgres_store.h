@@ -27,6 +27,9 @@ class PostgresStore : public Store {
   bool SetDisplayName(const std::string& player_id, const std::string& display_name) override;
   void ApplyScores(const std::vector<ScoreWrite>& writes) override;
   std::vector<BoardEntry> Top(const std::string& statistic, int start, int max) override;
+  /// Commits on separate connections overlap (and share the log flush), so
+  /// a few writers outrun one; the rest of the pool stays for reads and logins.
+  int ConcurrentWriters() const override { return 3; }
 
   /// The plan of the top-N query, for checking it walks the index.
   std::string ExplainTop();

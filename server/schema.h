@@ -30,6 +30,14 @@ inline constexpr char kUpsertScore[] =
     "INSERT INTO kb_scores (statistic, player_id, value, achieved_at) VALUES (?, ?, ?, ?) "
     "ON CONFLICT (statistic, player_id) DO UPDATE SET value = excluded.value, achieved_at = excluded.achieved_at "
     "WHERE excluded.value > kb_scores.value";
+// PostgreSQL only: a whole batch in one statement and one round trip. The
+// rows are distinct by (statistic, player_id): one statement may not update
+// a row twice.
+inline constexpr char kUpsertScoresBatch[] =
+    "INSERT INTO kb_scores (statistic, player_id, value, achieved_at) "
+    "SELECT * FROM unnest(?::varchar[], ?::varchar[], ?::integer[], ?::bigint[]) "
+    "ON CONFLICT (statistic, player_id) DO UPDATE SET value = excluded.value, achieved_at = excluded.achieved_at "
+    "WHERE excluded.value > kb_scores.value";
 // Walks kb_scores_rank in order, so no sort of the whole table happens.
 inline constexpr char kTop[] =
     "SELECT s.player_id, p.display_name, s.value FROM kb_scores s "

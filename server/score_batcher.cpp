@@ -1,5 +1,6 @@
 #include "server/score_batcher.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -7,27 +8,34 @@
 
 namespace server {
 
-ScoreBatcher::ScoreBatcher(Store& store, CommitObserver on_commit, std::size_t max_writes)
-    : store_(store), on_commit_(std::move(on_commit)), max_writes_(max_writes), thread_([this] { Run(); }) {}
+ScoreBatcher::ScoreBatcher(Store& store, CommitObserver on_commit, std::size_t max_writes, int writers)
+    : store_(store), on_commit_(std::move(on_commit)), max_writes_(max_writes) {
+  for (int i = 0; i < std::max(1, writers); ++i) writers_.push_back(std::make_unique<Writer>());
+  for (auto& w : writers_) w->thread = std::thread([this, &w = *w] { Run(w); });
+}
 
 ScoreBatcher::~ScoreBatcher() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+  for (auto& w : writers_) {
+    {
+      std::lock_guard lock(w->mutex);
+      w->stopping = true;
+    }
+    w->wake.notify_all();
   }
-  wake_.notify_all();
-  thread_.join();
+  for (auto& w : writers_) w->thread.join();
 }
 
 void ScoreBatcher::Submit(std::vector<ScoreWrite> writes) {
+  if (writes.empty()) return;
+  Writer& w = *writers_[std::hash<std::string>{}(writes.front().player_id) % writers_.size()];
   Pending pending{std::move(writes), {}};
   auto done = pending.done.get_future();
   {
-    std::lock_guard lock(mutex_);
-    if (stopping_) throw ServiceError(ErrorKind::kUnavailable, "the server is shutting down");
-    queue_.push_back(&pending);
+    std::lock_guard lock(w.mutex);
+    if (w.stopping) throw ServiceError(ErrorKind::kUnavailable, "the server is shutting down");
+    w.queue.push_back(&pending);
   }
-  wake_.notify_one();
+  w.wake.notify_one();
   const Failure failure = done.get();
   switch (failure.kind) {
     case Failure::Kind::kNone: return;
@@ -37,19 +45,19 @@ void ScoreBatcher::Submit(std::vector<ScoreWrite> writes) {
   }
 }
 
-void ScoreBatcher::Run() {
+void ScoreBatcher::Run(Writer& w) {
   std::vector<Pending*> group;
   for (;;) {
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;  // stopping with nothing left
+      std::unique_lock lock(w.mutex);
+      w.wake.wait(lock, [&] { return w.stopping || !w.queue.empty(); });
+      if (w.queue.empty()) return;  // stopping with nothing left
       // Everything that arrived while the last commit ran goes into this one.
       std::size_t writes = 0;
-      while (!queue_.empty() && (group.empty() || writes + queue_.front()->writes.size() <= max_writes_)) {
-        writes += queue_.front()->writes.size();
-        group.push_back(queue_.front());
-        queue_.pop_front();
+      while (!w.queue.empty() && (group.empty() || writes + w.queue.front()->writes.size() <= max_writes_)) {
+        writes += w.queue.front()->writes.size();
+        group.push_back(w.queue.front());
+        w.queue.pop_front();
       }
     }
     Commit(group);

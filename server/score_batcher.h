@@ -1,12 +1,15 @@
 // Groups concurrent score submissions into one transaction. A caller blocks
 // in Submit until the transaction holding its writes has committed, so an
-// answer of success always means the scores are stored.
+// answer of success always means the scores are stored. With several writers
+// (for a database that commits in parallel) submissions are sharded by
+// player, so one player's submissions stay in order on one writer.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,8 +24,9 @@ class ScoreBatcher {
  public:
   using CommitObserver = std::function<void(const std::vector<ScoreWrite>&)>;
 
-  /// `max_writes` bounds one transaction; `on_commit` runs on the batcher's thread after each commit.
-  ScoreBatcher(Store& store, CommitObserver on_commit, std::size_t max_writes = 1024);
+  /// `max_writes` bounds one transaction; `on_commit` runs on a writer's thread after each commit
+  /// (on several threads at once when `writers` > 1).
+  ScoreBatcher(Store& store, CommitObserver on_commit, std::size_t max_writes = 1024, int writers = 1);
   /// Commits what is queued, then stops.
   ~ScoreBatcher();
   ScoreBatcher(const ScoreBatcher&) = delete;
@@ -44,18 +48,21 @@ class ScoreBatcher {
     std::vector<ScoreWrite> writes;
     std::promise<Failure> done;
   };
-  void Run();
+  struct Writer {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Pending*> queue;
+    bool stopping = false;
+    std::thread thread;
+  };
+  void Run(Writer& w);
   void Commit(std::vector<Pending*>& group);
   void Notify(const std::vector<ScoreWrite>& writes);
 
   Store& store_;
   CommitObserver on_commit_;
   std::size_t max_writes_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Pending*> queue_;
-  bool stopping_ = false;
-  std::thread thread_;
+  std::vector<std::unique_ptr<Writer>> writers_;
 };
 
 }  // namespace server

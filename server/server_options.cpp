@@ -1,8 +1,10 @@
 #include "server/server_options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "server/secret_file.h"
+#include "server/validation.h"
 
 namespace server {
 namespace {
@@ -30,7 +32,14 @@ std::string ServerUsage() {
          "                            (default: SQLite in $XDG_DATA_HOME/kestrumble or ~/.local/share/kestrumble)\n"
          "  --secret-file PATH        ticket signing secret; created with mode 0600 when absent\n"
          "                            (else KESTRUMBLE_TICKET_SECRET, else ticket_secret in the data folder)\n"
-         "  --threads N               HTTP worker threads; each open connection holds one (default 8 per core, >= 64)\n"
+         "  --threads N               network threads serving every connection (default one per core)\n"
+         "  --workers N               threads for requests that wait on the database (default 4 per core, >= 16)\n"
+         "  --statistic NAME          a statistic that exists, repeatable (default KestrumbleScore); others are 404\n"
+         "  --metrics-listen HOST:PORT  where /metrics is served, or off (default 127.0.0.1, the API port + 1)\n"
+         "  --max-connections-per-address N  open connections one address may hold, 0 for no cap (default 256)\n"
+         "  --header-timeout N        seconds a request may take to send its headers (default 10)\n"
+         "  --body-timeout N          seconds a request may take to send its body (default 10)\n"
+         "  --drain-timeout N         seconds a stop lets requests in flight finish (default 10)\n"
          "  --rate-limit N            requests per second per client address, 0 for none (default 50)\n"
          "  --rate-burst N            requests a client may send at once (default 100)\n"
          "  --cache-ttl-ms N          how stale the in-memory top of a board may get (default 1000)\n"
@@ -41,8 +50,19 @@ std::string ServerUsage() {
          "  --version                 show the version and exit\n";
 }
 
+bool ParseHostPort(const std::string& value, std::string& host, int& port) {
+  long long n = 0;
+  const auto colon = value.rfind(':');
+  if (colon == std::string::npos || colon == 0 || !ParseInt(value.substr(colon + 1), n) || n > 65535) return false;
+  host = value.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  port = static_cast<int>(n);
+  return true;
+}
+
 std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& args, std::string& error) {
   ServerOptions o;
+  bool statistics_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     if (flag == "--help" || flag == "-h") {
@@ -61,20 +81,37 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     long long n = 0;
     double d = 0;
     if (flag == "--listen") {
-      const auto colon = value.rfind(':');
-      if (colon == std::string::npos || colon == 0 || !ParseInt(value.substr(colon + 1), n) || n > 65535) {
+      if (!ParseHostPort(value, o.http.host, o.http.port)) {
         error = "--listen wants HOST:PORT, as in 127.0.0.1:8080";
         return std::nullopt;
       }
-      o.http.host = value.substr(0, colon);
-      if (o.http.host.size() > 2 && o.http.host.front() == '[' && o.http.host.back() == ']')
-        o.http.host = o.http.host.substr(1, o.http.host.size() - 2);
-      o.http.port = static_cast<int>(n);
+    } else if (flag == "--metrics-listen") {
+      if (value == "off") {
+        o.http.metrics_host = "off";
+      } else if (!ParseHostPort(value, o.http.metrics_host, o.http.metrics_port)) {
+        error = "--metrics-listen wants HOST:PORT or off, as in 127.0.0.1:9090";
+        return std::nullopt;
+      }
+    } else if (flag == "--statistic" && CheckStatisticName(value).empty()) {
+      if (!statistics_given) o.service.statistics.clear();
+      statistics_given = true;
+      if (std::find(o.service.statistics.begin(), o.service.statistics.end(), value) == o.service.statistics.end())
+        o.service.statistics.push_back(value);
+    } else if (flag == "--workers" && ParseInt(value, n) && n > 0 && n <= 4096) {
+      o.http.workers = static_cast<int>(n);
+    } else if (flag == "--max-connections-per-address" && ParseInt(value, n) && n <= 1000000) {
+      o.http.max_connections_per_address = static_cast<int>(n);
+    } else if (flag == "--header-timeout" && ParseInt(value, n) && n > 0 && n <= 3600) {
+      o.http.header_timeout_seconds = static_cast<int>(n);
+    } else if (flag == "--body-timeout" && ParseInt(value, n) && n > 0 && n <= 3600) {
+      o.http.body_timeout_seconds = static_cast<int>(n);
+    } else if (flag == "--drain-timeout" && ParseInt(value, n) && n <= 3600) {
+      o.http.drain_seconds = static_cast<int>(n);
     } else if (flag == "--db") {
       o.db_url = value;
     } else if (flag == "--secret-file") {
       o.secret_file = value;
-    } else if (flag == "--threads" && ParseInt(value, n) && n > 0 && n <= 4096) {
+    } else if (flag == "--threads" && ParseInt(value, n) && n > 0 && n <= 1024) {
       o.http.threads = static_cast<int>(n);
     } else if (flag == "--rate-limit" && ParseNumber(value, d)) {
       o.http.rate_limit = d;
@@ -93,6 +130,9 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
       return std::nullopt;
     }
   }
+  if (std::find(o.service.statistics.begin(), o.service.statistics.end(), o.http.page_statistic) ==
+      o.service.statistics.end())
+    o.http.page_statistic = o.service.statistics.front();
   return o;
 }
 
@@ -100,7 +140,11 @@ std::string ServerVersionText() { return "kestrumble-server " KESTRUMBLE_VERSION
 
 std::string DefaultDatabaseUrl() {
   const auto folder = DefaultDataFolder();
-  std::filesystem::create_directories(folder);
+  // Only the server's own user may read the scores and the secret.
+  if (!std::filesystem::exists(folder)) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  }
   return "sqlite:" + (folder / "leaderboard.sqlite3").string();
 }
 

@@ -1,6 +1,7 @@
 #include "server/service.h"
 
-#include <iostream>
+#include <algorithm>
+#include <stdexcept>
 
 #include "server/crypto.h"
 #include "server/service_error.h"
@@ -18,9 +19,13 @@ std::string HashCustomId(const std::string& custom_id) { return Sha256Hex(kCusto
 Service::Service(std::unique_ptr<Store> store, TicketSigner signer, ServiceOptions options)
     : store_(std::move(store)),
       signer_(std::move(signer)),
-      cache_(*store_, options.cache_depth, options.cache_ttl) {
+      statistics_(options.statistics),
+      cache_(*store_, options.cache_depth, options.cache_ttl, std::max<std::size_t>(1, options.statistics.size())) {
+  for (const auto& name : statistics_)
+    if (auto why = CheckStatisticName(name); !why.empty()) throw std::invalid_argument(why + ": " + name);
   batcher_ = std::make_unique<ScoreBatcher>(
-      *store_, [this](const std::vector<ScoreWrite>& w) { cache_.OnScoresCommitted(w); }, options.max_batch_writes);
+      *store_, [this](const std::vector<ScoreWrite>& w) { cache_.OnScoresCommitted(w); }, options.max_batch_writes,
+      store_->ConcurrentWriters());
 }
 
 Service::~Service() { batcher_.reset(); }
@@ -34,10 +39,10 @@ auto Service::Guarded(F&& f) -> decltype(f()) {
   } catch (const ServiceError&) {
     throw;
   } catch (const StoreUnavailable& e) {
-    std::cerr << "database unavailable: " << e.what() << "\n";
+    log_.Log("unavailable", std::string("database unavailable: ") + e.what());
     throw ServiceError(ErrorKind::kUnavailable, "the leaderboard database is unavailable; try again later");
   } catch (const std::exception& e) {
-    std::cerr << "internal error: " << e.what() << "\n";
+    log_.Log("internal", std::string("internal error: ") + e.what());
     throw ServiceError(ErrorKind::kInternal, "internal error");
   }
 }
@@ -70,13 +75,37 @@ std::string Service::Authenticate(const std::string& ticket) const {
   return *player;
 }
 
-void Service::UpdateDisplayName(const std::string& player_id, const std::string& display_name) {
-  if (auto why = CheckDisplayName(display_name); !why.empty()) throw ServiceError(ErrorKind::kInvalidRequest, why);
+std::string Service::UpdateDisplayName(const std::string& player_id, const std::string& display_name) {
+  const std::string name = TrimDisplayName(display_name);
+  if (auto why = CheckDisplayName(name); !why.empty()) throw ServiceError(ErrorKind::kInvalidRequest, why);
   Guarded([&] {
-    if (!store_->SetDisplayName(player_id, display_name))
+    if (!store_->SetDisplayName(player_id, name))
       throw ServiceError(ErrorKind::kNotFound, "the account of this ticket no longer exists");
     cache_.OnDisplayNameChanged(player_id);
   });
+  return name;
+}
+
+void Service::CheckConfigured(const std::string& statistic) const {
+  if (auto why = CheckStatisticName(statistic); !why.empty()) throw ServiceError(ErrorKind::kInvalidRequest, why);
+  if (std::find(statistics_.begin(), statistics_.end(), statistic) == statistics_.end())
+    throw ServiceError(ErrorKind::kNotFound, "no such statistic");
+}
+
+bool Service::LeaderboardInMemory(const std::string& statistic, int start, int max) {
+  if (std::find(statistics_.begin(), statistics_.end(), statistic) == statistics_.end()) return true;  // 404
+  if (start < 0 || max < 1 || max > kLeaderboardMaxCount) return true;                                 // 400
+  return cache_.InMemory(statistic, start, max);
+}
+
+bool Service::Ready() {
+  try {
+    store_->Ping();
+    return true;
+  } catch (const std::exception& e) {
+    log_.Log("unready", std::string("not ready: ") + e.what());
+    return false;
+  }
 }
 
 std::int64_t Service::NextAchievementTime() {
@@ -99,7 +128,7 @@ void Service::UpdateStatistics(const std::string& player_id, const std::vector<S
     throw ServiceError(ErrorKind::kInvalidRequest, "at most 32 statistics per update");
   std::vector<ScoreWrite> writes;
   for (const auto& s : statistics) {
-    if (auto why = CheckStatisticName(s.name); !why.empty()) throw ServiceError(ErrorKind::kInvalidRequest, why);
+    CheckConfigured(s.name);
     if (auto why = CheckStatisticValue(s.value); !why.empty()) throw ServiceError(ErrorKind::kInvalidRequest, why);
     writes.push_back({player_id, s.name, static_cast<std::int32_t>(s.value), NextAchievementTime()});
   }
@@ -107,7 +136,7 @@ void Service::UpdateStatistics(const std::string& player_id, const std::vector<S
 }
 
 std::vector<BoardEntry> Service::GetLeaderboard(const std::string& statistic, int start, int max) {
-  if (auto why = CheckStatisticName(statistic); !why.empty()) throw ServiceError(ErrorKind::kInvalidRequest, why);
+  CheckConfigured(statistic);
   if (start < 0) throw ServiceError(ErrorKind::kInvalidRequest, "start must be 0 or more");
   if (max < 1 || max > kLeaderboardMaxCount) throw ServiceError(ErrorKind::kInvalidRequest, "max must be 1 to 100");
   return Guarded([&] { return cache_.Get(statistic, start, max); });

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "server/log_limiter.h"
 #include "server/score_batcher.h"
 #include "server/store.h"
 #include "server/ticket_signer.h"
@@ -23,6 +24,9 @@ struct ServiceOptions {
   int cache_depth = 100;                              ///< entries per board kept in memory
   std::chrono::milliseconds cache_ttl{1000};          ///< how stale a cached board may get
   std::size_t max_batch_writes = 1024;                ///< score writes per transaction at most
+  /// The only statistics that exist: any other name is answered 404 and
+  /// never takes a row or a cache slot.
+  std::vector<std::string> statistics = {"KestrumbleScore"};
 };
 
 struct LoginOutcome {
@@ -48,17 +52,26 @@ class Service {
   LoginOutcome LoginWithCustomId(const std::string& custom_id, bool create_account, bool get_player_profile);
   /// The player id a ticket names; kUnauthorized when missing, forged or expired.
   std::string Authenticate(const std::string& ticket) const;
-  void UpdateDisplayName(const std::string& player_id, const std::string& display_name);
+  /// Stores the name as it will be shown (trimmed) and returns it.
+  std::string UpdateDisplayName(const std::string& player_id, const std::string& display_name);
   void UpdateStatistics(const std::string& player_id, const std::vector<StatisticValue>& statistics);
   std::vector<BoardEntry> GetLeaderboard(const std::string& statistic, int start, int max);
+  /// True when GetLeaderboard with these values needs no database (a fresh
+  /// board in memory) or fails on its values alone.
+  bool LeaderboardInMemory(const std::string& statistic, int start, int max);
+  /// True when the store answers: what a load balancer's readiness probe asks.
+  bool Ready();
 
  private:
   template <typename F>
   auto Guarded(F&& f) -> decltype(f());
+  void CheckConfigured(const std::string& statistic) const;
   std::int64_t NextAchievementTime();
 
   std::unique_ptr<Store> store_;
   TicketSigner signer_;
+  std::vector<std::string> statistics_;
+  LogLimiter log_;
   TopCache cache_;
   std::atomic<std::int64_t> last_achieved_{0};
   std::unique_ptr<ScoreBatcher> batcher_;  // last: stops first, while the store still exists

@@ -1,6 +1,8 @@
 #include "server/sqlite_store.h"
 
+#include <fcntl.h>  // Required for: open (a new file with mode 0600)
 #include <sqlite3.h>
+#include <unistd.h>  // Required for: close
 
 #include <map>
 #include <stdexcept>
@@ -24,6 +26,8 @@ bool IsUnavailable(int code) {
 }
 
 [[noreturn]] void Fail(sqlite3* db, int code, const std::string& what) {
+  if (db && sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_FOREIGNKEY)  // the account is gone
+    throw ServiceError(ErrorKind::kNotFound, "the account of this ticket does not exist");
   const std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
   if (IsUnavailable(code)) throw StoreUnavailable(msg);
   throw std::runtime_error(msg);
@@ -187,7 +191,21 @@ void Migrate(SqliteConnection& c) {
 
 }  // namespace
 
+namespace {
+
+// A new database file is the server's own: scores and account hashes are
+// not for other users of the machine. SQLite gives its -wal and -shm files
+// the mode of the database file.
+void CreatePrivately(const std::string& path) {
+  if (path == ":memory:" || path.rfind("file:", 0) == 0) return;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
 SqliteStore::SqliteStore(const std::string& path, int pool_size) {
+  CreatePrivately(path);
   // Every connection to ":memory:" is a database of its own, so it gets one.
   const int n = path == ":memory:" ? 1 : std::max(1, pool_size);
   for (int i = 0; i < n; ++i) {

@@ -45,6 +45,12 @@ class Store {
   virtual void ApplyScores(const std::vector<ScoreWrite>& writes) = 0;
   /// Ordered by value (highest first), then achievement time (earliest first), then player id.
   virtual std::vector<BoardEntry> Top(const std::string& statistic, int start, int max) = 0;
+  /// Throws StoreUnavailable when the database cannot serve. The default asks
+  /// the board index for a name no statistic has: one cheap lookup.
+  virtual void Ping() { Top("", 0, 1); }
+  /// Score batches this store commits well in parallel (separate connections
+  /// whose commits overlap); 1 for a store with a single writer lock.
+  virtual int ConcurrentWriters() const { return 1; }
 };
 
 /// Opens "sqlite:PATH", "sqlite::memory:" or "postgresql://...". Creates or

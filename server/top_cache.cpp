@@ -19,7 +19,8 @@ std::shared_ptr<TopCache::Board> TopCache::FindOrAdd(const std::string& statisti
 
 std::vector<BoardEntry> TopCache::Get(const std::string& statistic, int start, int max) {
   std::shared_ptr<Board> board;
-  if (start + max <= depth_) board = FindOrAdd(statistic);
+  // Written so that no sum of request values can overflow.
+  if (start >= 0 && max >= 0 && start < depth_ && max <= depth_ - start) board = FindOrAdd(statistic);
   if (!board) return store_.Top(statistic, start, max);
 
   auto fresh = [&](const std::shared_ptr<const Snapshot>& s) { return s && Clock::now() - s->loaded_at < ttl_; };
@@ -49,8 +50,17 @@ std::vector<BoardEntry> TopCache::Get(const std::string& statistic, int start, i
   }
   std::vector<BoardEntry> out;
   const auto& e = snap->entries;
-  for (int i = start; i < std::min<int>(start + max, static_cast<int>(e.size())); ++i) out.push_back(e[i]);
+  const std::size_t end = std::min(e.size(), static_cast<std::size_t>(start) + static_cast<std::size_t>(max));
+  for (std::size_t i = static_cast<std::size_t>(start); i < end; ++i) out.push_back(e[i]);
   return out;
+}
+
+bool TopCache::InMemory(const std::string& statistic, int start, int max) {
+  if (!(start >= 0 && max >= 0 && start < depth_ && max <= depth_ - start)) return false;
+  std::lock_guard lock(mutex_);
+  auto it = boards_.find(statistic);
+  if (it == boards_.end() || !it->second->current) return false;
+  return Clock::now() - it->second->current->loaded_at < ttl_;
 }
 
 void TopCache::InvalidateLocked(Board& board) {

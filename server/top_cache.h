@@ -22,6 +22,9 @@ class TopCache {
 
   /// Entries [start, start + max) of the board; from memory when they lie within `depth`.
   std::vector<BoardEntry> Get(const std::string& statistic, int start, int max);
+  /// True when Get(statistic, start, max) would answer from memory right now,
+  /// without the database: the caller may then serve it without a worker.
+  bool InMemory(const std::string& statistic, int start, int max);
   void OnScoresCommitted(const std::vector<ScoreWrite>& writes);
   void OnDisplayNameChanged(const std::string& player_id);
 

@@ -9,12 +9,12 @@
 
 namespace server {
 
-constexpr int kDisplayNameMaxCodePoints = 25;
 constexpr std::size_t kStatisticNameMaxLength = 64;
 constexpr std::size_t kCustomIdMaxBytes = 256;
 
-/// 1 to 25 code points of valid UTF-8; no control, zero-width or bidirectional
-/// formatting characters (they let one name disguise itself as another).
+/// The display-name rules the game's name field also follows (see
+/// framework/text/display_name.h): trim first, then check.
+std::string TrimDisplayName(std::string_view name);
 std::string CheckDisplayName(std::string_view name);
 /// 1 to 64 ASCII letters, digits and underscores.
 std::string CheckStatisticName(std::string_view name);

@@ -25,9 +25,10 @@ import sys
 FRAMEWORK_BASE = ["framework/runtime", "framework/scenes"]
 FRAMEWORK_PORTABLE = FRAMEWORK_BASE + [
     "framework/animation", "framework/audio", "framework/device", "framework/graphics", "framework/input",
-    "framework/physics", "framework/services", "framework/storage", "framework/ui"]
+    "framework/physics", "framework/services", "framework/storage", "framework/text", "framework/ui"]
 ALLOWED = {
     "framework/runtime": [],
+    "framework/text": [],
     "framework/scenes": ["framework/runtime"],
     "framework/storage": ["framework/runtime"],
     "framework/device": ["framework/runtime", "framework/storage"],
@@ -50,7 +51,7 @@ ALLOWED = {
     "app": FRAMEWORK_PORTABLE + [
         "framework/platform/sdl", "framework/platform/openal", "framework/platform/web",
         "match_core", "player", "match_flow", "localisation", "server"],
-    "server": [],
+    "server": ["framework/text"],
 }
 # Folders that build as one library and so may call each other both ways.
 ONE_LIBRARY = {"match_core": "match", "player": "match"}
@@ -65,6 +66,7 @@ OWNED_HEADERS = [
     (r"httplib\.h$|boost/beast|boost/asio", "HTTP", ["framework/services", "server"]),
     (r"sqlite3\.h$|libpq-fe\.h$", "database", ["server"]),
     (r"openssl/", "OpenSSL", ["server", "framework/device"]),
+    (r"unicode/", "ICU", ["framework/text"]),
 ]
 
 CHECKED_ROOTS = ["app", "match_core", "player", "match_flow", "localisation", "framework", "server"]

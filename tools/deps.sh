@@ -12,6 +12,7 @@ packages=(
   fonts-noto-cjk fonts-noto-core fonts-dejavu-core
   clang-14 libclang-rt-14-dev clang-tidy-14
   xvfb xauth
+  libboost-dev libicu-dev haproxy
   postgresql redis-server wrk curl
   # packaging: icons, man pages, the .deb tools and the validators
   librsvg2-bin help2man dpkg-dev file desktop-file-utils appstream lintian systemd

@@ -13,14 +13,16 @@ void AnimationSystem::Step(Engine& engine) {
   if (frame == lastFrame_) return;
   lastFrame_ = frame;
   const float dt = engine.clock().deltaTime();
-  for (const auto& root : engine.roots()) StepTree(*root, dt);
-}
-
-void AnimationSystem::StepTree(GameObject& object, float dt) {
-  if (!object.activeInScene()) return;  // nor anything below it
-  for (const auto& component : object.components())
-    if (auto* animator = ComponentAs<Animator>(component.get())) animator->Step(dt, library_);
-  for (const auto& child : object.children()) StepTree(*child, dt);
+  const std::vector<Animator*>& animators = engine.Components<Animator>();
+  if (const std::uint64_t generation = engine.ComponentsGeneration<Animator>(); generation != seenGeneration_) {
+    // New animators (a scene load, a pool filling): read their tables now,
+    // hidden ones too, rather than on the frame each is first shown.
+    seenGeneration_ = generation;
+    for (Animator* animator : animators) animator->Preload(library_);
+  }
+  // Hierarchy order, as a walk from the roots would step them.
+  for (Animator* animator : animators)
+    if (animator->gameObject().activeInScene()) animator->Step(dt, library_);
 }
 
 }  // namespace fw

@@ -25,10 +25,9 @@ class AnimationSystem final : public EngineSystem {
   AnimationLibrary& library() { return library_; }
 
  private:
-  void StepTree(GameObject& object, float dt);
-
   AnimationLibrary& library_;
   std::uint64_t lastFrame_ = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t seenGeneration_ = 0;  // of the engine's animator list, preloaded
 };
 
 }  // namespace fw

@@ -56,12 +56,29 @@ void Animator::SetController(std::string name) {
   if (name == controller_) return;
   controller_ = std::move(name);
   resolved_ = false;
+  looked_ = false;
+}
+
+void Animator::Preload(AnimationLibrary& library) {
+  if (looked_) return;
+  looked_ = true;
+  found_ = library.Find(controller_);
+  if (!found_) return;
+  // Every name the table reads, entered now: setting one later finds its slot
+  // instead of allocating one mid-match. An entry that was never set reads
+  // as unset, so nothing else changes.
+  for (const AnimationFlagRule& rule : found_->flagRules()) flags_.try_emplace(rule.flag, false);
+  for (const AnimationTriggerRule& rule : found_->triggerRules()) {
+    pendingTriggers_.try_emplace(rule.trigger, 0);
+    firedTriggers_.try_emplace(rule.trigger, 0);
+  }
 }
 
 void Animator::Step(float dt, AnimationLibrary& library) {
   if (!resolved_) {
     resolved_ = true;
-    Step(dt, library.Find(controller_));
+    Preload(library);
+    Step(dt, found_);
     return;
   }
   Step(dt, table_);

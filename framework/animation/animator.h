@@ -41,6 +41,9 @@ class Animator : public Component {
   /// Advances `dt` seconds of scaled time with the table named by controller(),
   /// looked up in `library` once. A missing table leaves the plain effect.
   void Step(float dt, AnimationLibrary& library);
+  /// Reads the table named by controller() now (once), so its first Step
+  /// parses nothing: for scene loads, so the frame that first shows the object does not.
+  void Preload(AnimationLibrary& library);
   /// Advances with a given table (null: none). A step of 0 s (paused) changes
   /// nothing once the animator has started: triggers wait, flags wait.
   void Step(float dt, const AnimationController* table);
@@ -63,6 +66,8 @@ class Animator : public Component {
 
   const AnimationController* table_ = nullptr;
   bool resolved_ = false;  // table_ looked up for controller_
+  bool looked_ = false;    // found_ read from the library for controller_
+  const AnimationController* found_ = nullptr;
   bool started_ = false;   // state_ entered since the table was set or the object shown
   int state_ = -1;
   int oneShot_ = -1;  // state of the trigger rule playing, or -1

@@ -8,8 +8,16 @@
 
 namespace fw {
 
+namespace {
+// Room kept in each slot of the log for a clip's name, so recording a name
+// this long or shorter never allocates.
+constexpr std::size_t kClipNameRoom = 32;
+}  // namespace
+
 RecordingAudioBackend::RecordingAudioBackend(DebugLog* log, std::size_t maxEvents)
-    : log_(log), maxEvents_(std::max<std::size_t>(maxEvents, 1)) {}
+    : log_(log), maxEvents_(std::max<std::size_t>(maxEvents, 1)), events_(maxEvents_) {
+  for (AudioEvent& slot : events_) slot.clip.reserve(kClipNameRoom);
+}
 
 RecordingAudioBackend::Voice* RecordingAudioBackend::Find(VoiceId voice) {
   auto it = voices_.find(voice);
@@ -21,12 +29,24 @@ const RecordingAudioBackend::Voice* RecordingAudioBackend::Find(VoiceId voice) c
   return it == voices_.end() ? nullptr : &it->second;
 }
 
-void RecordingAudioBackend::Record(AudioEvent event) {
-  if (events_.size() >= maxEvents_) {
-    events_.pop_front();
+void RecordingAudioBackend::Record(AudioEvent::Kind kind, VoiceId voice, std::string_view clip, bool loop, float value,
+                                   AudioGroup group) {
+  // A ring allocated up front: a slot is overwritten in place, its string keeping its room.
+  std::size_t slot;
+  if (count_ < maxEvents_) {
+    slot = (first_ + count_++) % maxEvents_;
+  } else {
+    slot = first_;
+    first_ = (first_ + 1) % maxEvents_;
     ++dropped_;
   }
-  events_.push_back(std::move(event));
+  AudioEvent& e = events_[slot];
+  e.kind = kind;
+  e.voice = voice;
+  e.clip.assign(clip);
+  e.loop = loop;
+  e.value = value;
+  e.group = group;
 }
 
 double RecordingAudioBackend::ClipSeconds(std::string_view clip) {
@@ -43,14 +63,14 @@ double RecordingAudioBackend::ClipSeconds(std::string_view clip) {
 VoiceId RecordingAudioBackend::CreateVoice(AudioGroup group) {
   const VoiceId id = next_++;
   voices_.emplace(id, Voice{group});
-  Record({AudioEvent::Kind::kCreate, id, {}, false, 0.0f, group});
+  Record(AudioEvent::Kind::kCreate, id, {}, false, 0.0f, group);
   return id;
 }
 
 void RecordingAudioBackend::DestroyVoice(VoiceId voice) {
   Voice* v = Find(voice);
   if (!v) return;
-  Record({AudioEvent::Kind::kDestroy, voice, v->clip, false, 0.0f, v->group});
+  Record(AudioEvent::Kind::kDestroy, voice, v->clip, false, 0.0f, v->group);
   voices_.erase(voice);
 }
 
@@ -60,7 +80,7 @@ void RecordingAudioBackend::SetClip(VoiceId voice, std::string_view clip) {
   v->clip = std::string(clip);
   v->playing = false;
   ClipSeconds(clip);  // reports an unknown name now, where the scene set it
-  Record({AudioEvent::Kind::kSetClip, voice, v->clip, false, 0.0f, v->group});
+  Record(AudioEvent::Kind::kSetClip, voice, v->clip, false, 0.0f, v->group);
 }
 
 void RecordingAudioBackend::Play(VoiceId voice, bool loop) {
@@ -70,35 +90,35 @@ void RecordingAudioBackend::Play(VoiceId voice, bool loop) {
   v->loop = loop;
   v->remaining = seconds;
   v->playing = seconds > 0.0;
-  Record({AudioEvent::Kind::kPlay, voice, v->clip, loop, 0.0f, v->group});
+  Record(AudioEvent::Kind::kPlay, voice, v->clip, loop, 0.0f, v->group);
 }
 
 void RecordingAudioBackend::Stop(VoiceId voice) {
   Voice* v = Find(voice);
   if (!v) return;
   v->playing = false;
-  Record({AudioEvent::Kind::kStop, voice, v->clip, false, 0.0f, v->group});
+  Record(AudioEvent::Kind::kStop, voice, v->clip, false, 0.0f, v->group);
 }
 
 void RecordingAudioBackend::PlayOneShot(VoiceId voice, std::string_view clip) {
   Voice* v = Find(voice);
   if (!v) return;
   ClipSeconds(clip);
-  Record({AudioEvent::Kind::kOneShot, voice, std::string(clip), false, 0.0f, v->group});
+  Record(AudioEvent::Kind::kOneShot, voice, clip, false, 0.0f, v->group);
 }
 
 void RecordingAudioBackend::SetPitch(VoiceId voice, float pitch) {
   Voice* v = Find(voice);
   if (!v || !std::isfinite(pitch) || pitch <= 0.0f) return;
   v->pitch = pitch;
-  Record({AudioEvent::Kind::kPitch, voice, v->clip, false, pitch, v->group});
+  Record(AudioEvent::Kind::kPitch, voice, v->clip, false, pitch, v->group);
 }
 
 void RecordingAudioBackend::SetVolume(VoiceId voice, float volume) {
   Voice* v = Find(voice);
   if (!v || !std::isfinite(volume)) return;
   v->volume = std::clamp(volume, 0.0f, 1.0f);
-  Record({AudioEvent::Kind::kVolume, voice, v->clip, false, v->volume, v->group});
+  Record(AudioEvent::Kind::kVolume, voice, v->clip, false, v->volume, v->group);
 }
 
 bool RecordingAudioBackend::IsPlaying(VoiceId voice) const {
@@ -108,7 +128,7 @@ bool RecordingAudioBackend::IsPlaying(VoiceId voice) const {
 
 void RecordingAudioBackend::SetGroupMuted(AudioGroup group, bool muted) {
   (group == AudioGroup::kMusic ? mutedMusic_ : mutedSounds_) = muted;
-  Record({AudioEvent::Kind::kMute, kNoVoice, {}, false, muted ? 1.0f : 0.0f, group});
+  Record(AudioEvent::Kind::kMute, kNoVoice, {}, false, muted ? 1.0f : 0.0f, group);
 }
 
 bool RecordingAudioBackend::IsGroupMuted(AudioGroup group) const {
@@ -125,9 +145,10 @@ void RecordingAudioBackend::Update(double realSeconds) {
 }
 
 std::vector<AudioEvent> RecordingAudioBackend::TakeEvents() {
-  std::vector<AudioEvent> out(std::make_move_iterator(events_.begin()),
-                              std::make_move_iterator(events_.end()));
-  events_.clear();
+  std::vector<AudioEvent> out;
+  out.reserve(count_);
+  for (std::size_t i = 0; i < count_; ++i) out.push_back(events_[(first_ + i) % maxEvents_]);
+  first_ = count_ = 0;
   return out;
 }
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/audio/audio_backend.h"
 
@@ -18,8 +18,9 @@ class DebugLog;
 class RecordingAudioBackend final : public AudioBackend {
  public:
   /// log: where unknown clip names are reported (may be null).
-  /// maxEvents: the oldest events are dropped past this, so an untaken log stays bounded.
-  explicit RecordingAudioBackend(DebugLog* log = nullptr, std::size_t maxEvents = 100000);
+  /// maxEvents: the oldest events are dropped past this, so an untaken log
+  /// stays bounded. The log's room is allocated here, so recording allocates nothing.
+  explicit RecordingAudioBackend(DebugLog* log = nullptr, std::size_t maxEvents = 4096);
 
   VoiceId CreateVoice(AudioGroup group) override;
   void DestroyVoice(VoiceId voice) override;
@@ -54,7 +55,7 @@ class RecordingAudioBackend final : public AudioBackend {
   Voice* Find(VoiceId voice);
   const Voice* Find(VoiceId voice) const;
   double ClipSeconds(std::string_view clip);
-  void Record(AudioEvent event);
+  void Record(AudioEvent::Kind kind, VoiceId voice, std::string_view clip, bool loop, float value, AudioGroup group);
 
   DebugLog* log_;
   std::size_t maxEvents_;
@@ -65,7 +66,9 @@ class RecordingAudioBackend final : public AudioBackend {
   std::set<std::string, std::less<>> reportedUnknown_;
   bool mutedMusic_ = false;
   bool mutedSounds_ = false;
-  std::deque<AudioEvent> events_;
+  std::vector<AudioEvent> events_;  // a ring of maxEvents_ slots
+  std::size_t first_ = 0;           // the oldest event's slot
+  std::size_t count_ = 0;           // events kept
 };
 
 }  // namespace fw

@@ -47,8 +47,13 @@ void ScenePresenter::Present(Engine& engine) {
   if (animations_) animations_->Step(engine);
   // A suspended engine runs no frame and its clock keeps the last frame time.
   if (!engine.suspended()) runningTime_ += engine.clock().unscaledDeltaTime();
+  // With nothing to draw on (headless) the list would be built for no one.
+  if (!renderer_) {
+    SaveDueScreenshot(engine);
+    return;
+  }
   Build(engine);
-  if (renderer_) renderer_->Render(list_);
+  renderer_->Render(list_);
   SaveDueScreenshot(engine);
 }
 

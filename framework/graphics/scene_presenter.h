@@ -41,7 +41,8 @@ class ScenePresenter final : public EngineSystem {
   using TextWidth = std::function<float(std::string_view utf8, std::string_view font, float pixelSize)>;
   enum class ScreenshotState { None, Pending, Saved, Failed };
 
-  /// `renderer` may be null (the list is still built); `animations`, when
+  /// `renderer` may be null (nothing is drawn and Present builds no list;
+  /// Build still fills one on request); `animations`, when
   /// given, is stepped right before each frame is built.
   explicit ScenePresenter(Renderer* renderer = nullptr, AnimationSystem* animations = nullptr);
 
@@ -64,8 +65,8 @@ class ScenePresenter final : public EngineSystem {
     });
   }
 
-  /// Step 9 of the frame: steps the animations, builds the list, renders it,
-  /// and saves a requested screenshot once its time has come.
+  /// Step 9 of the frame: steps the animations, builds the list and renders it
+  /// (only when there is a renderer), and saves a requested screenshot once its time has come.
   /// Drawn over the scene every frame, after its objects (the house ads' banner and video).
   void AddOverlay(std::function<void(DrawList&)> draw) { overlays_.push_back(std::move(draw)); }
 

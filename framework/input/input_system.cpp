@@ -14,18 +14,15 @@
 namespace fw {
 namespace {
 
-template <class T>
-void CollectLive(Engine& engine, std::vector<T*>& all) {
-  all.clear();
-  for (auto& root : engine.roots()) root->CollectComponentsInChildren<T>(all);
-  std::erase_if(all, [](T* c) { return !c->gameObject().activeInScene() || c->gameObject().destroyRequested(); });
-}
+bool IsLive(const Component& c) { return c.gameObject().activeInScene() && !c.gameObject().destroyRequested(); }
 
+// The live ones in hierarchy order, which breaks ties between overlapping controls.
 template <class T>
 std::vector<T*> LiveComponents(Engine& engine) {
-  std::vector<T*> all;
-  CollectLive(engine, all);
-  return all;
+  std::vector<T*> live;
+  for (T* c : engine.Components<T>())
+    if (IsLive(*c)) live.push_back(c);
+  return live;
 }
 
 /// A screen-space rectangle in canvas pixels centred on the object's position.
@@ -45,13 +42,13 @@ void InputSystem::PollEvents(Engine& engine) {
       if (overlayPress_(canvas.x, canvas.y)) overlayPointers_.insert(p.id);
     }
   }
+  // Every frame, so through the engine's per-class lists rather than a scene walk.
   const Axis2 axes = state_.movementAxes();
-  // Every frame: member scratch vectors keep their capacity, so this allocates nothing.
-  CollectLive(engine, liveJoysticks_);
-  for (Joystick* j : liveJoysticks_) j->SetFollowAxes(axes);
+  for (Joystick* j : engine.Components<Joystick>())
+    if (IsLive(*j)) j->SetFollowAxes(axes);
   const Viewport& vp = state_.viewport();
-  CollectLive(engine, liveCameras_);
-  for (Camera* c : liveCameras_) c->SetWindowSize(vp.windowWidth(), vp.windowHeight());
+  for (Camera* c : engine.Components<Camera>())
+    if (IsLive(*c)) c->SetWindowSize(vp.windowWidth(), vp.windowHeight());
 }
 
 void InputSystem::OnSceneLoaded(Engine&) {

@@ -92,9 +92,6 @@ class InputSystem : public EngineSystem {
   std::function<bool(std::string_view)> overlayClick_;
   std::function<bool(float, float)> overlayPress_;
   std::set<int> overlayPointers_;  // pressed this frame onto the overlay: the scene never sees them
-  // PollEvents' per-frame scratch, cleared and refilled each frame.
-  std::vector<Joystick*> liveJoysticks_;
-  std::vector<Camera*> liveCameras_;
 };
 
 }  // namespace fw

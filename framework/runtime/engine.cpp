@@ -68,6 +68,7 @@ GameObject& Engine::AddChild(GameObject& parent, std::unique_ptr<GameObject> chi
 void Engine::Register(GameObject& tree) {
   tree.inWorld_ = true;
   for (auto& c : tree.components_) {
+    lists_.Changed(*c);
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->registered_) {
       b->registered_ = true;
       behaviours_.push_back(b);
@@ -79,6 +80,7 @@ void Engine::Register(GameObject& tree) {
 void Engine::Unregister(GameObject& tree) {
   for (auto& child : tree.children_) Unregister(*child);
   for (auto& c : tree.components_) {
+    lists_.Changed(*c);
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->registered_) {
       routines_.StopAll(*b);
       b->registered_ = false;

@@ -15,6 +15,7 @@
 
 #include "framework/runtime/behaviour.h"
 #include "framework/runtime/clock.h"
+#include "framework/runtime/component_lists.h"
 #include "framework/runtime/debug_log.h"
 #include "framework/runtime/engine_system.h"
 #include "framework/runtime/game_object.h"
@@ -102,6 +103,17 @@ class Engine {
   /// An object by path from a root ("Canvas/Pausa"); nullptr when absent.
   GameObject* Find(std::string_view path);
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  /// Every component of class T in the live world, in hierarchy order, active
+  /// or not (check activeInScene): what a walk from roots() would find, without the walk.
+  template <class T>
+  const std::vector<T*>& Components() {
+    return lists_.Of<T>(roots_);
+  }
+  /// Changes whenever Components<T>() may hold components not seen before.
+  template <class T>
+  std::uint64_t ComponentsGeneration() {
+    return lists_.Generation<T>(roots_);
+  }
 
   // --- Scenes.
   void RegisterScene(const std::string& name) { sceneNames_.push_back(name); }
@@ -160,6 +172,7 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Behaviour*> behaviours_;  // every live behaviour, in creation order
+  ComponentLists lists_;
   std::vector<GameObject*> pendingDestroy_;
   bool firstTicksPending_ = false;
   std::vector<std::string> sceneNames_;

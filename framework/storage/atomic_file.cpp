@@ -4,7 +4,7 @@
 #include <cstdio>  // Required for: std::rename
 
 #include <fcntl.h>   // Required for: open
-#include <unistd.h>  // Required for: write, fsync, close, unlink
+#include <unistd.h>  // Required for: write, fsync, close, unlink, link
 
 namespace fw {
 
@@ -24,8 +24,8 @@ std::error_code WriteAll(int fd, std::string_view data) {
   return {};
 }
 
-std::error_code SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::error_code SyncPath(const std::filesystem::path& path, int flags) {
+  const int fd = ::open(path.empty() ? "." : path.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return LastError();
   std::error_code ec;
   if (::fsync(fd) != 0) ec = LastError();
@@ -33,28 +33,69 @@ std::error_code SyncFolder(const std::filesystem::path& folder) {
   return ec;
 }
 
-}  // namespace
+std::error_code SyncFolder(const std::filesystem::path& folder) { return SyncPath(folder, O_RDONLY | O_DIRECTORY); }
 
-std::filesystem::path AtomicTemporaryPath(const std::filesystem::path& file) {
-  std::filesystem::path tmp = file;
-  tmp += ".tmp";
-  return tmp;
+std::filesystem::path Suffixed(const std::filesystem::path& file, const char* suffix) {
+  std::filesystem::path out = file;
+  out += suffix;
+  return out;
 }
 
-std::error_code WriteFileAtomically(const std::filesystem::path& file, std::string_view contents) {
+// Writes the temporary and renames it over file; fsyncs the data first when durable.
+std::error_code Replace(const std::filesystem::path& file, std::string_view contents, bool durable) {
   const std::filesystem::path tmp = AtomicTemporaryPath(file);
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return LastError();
   std::error_code ec = WriteAll(fd, contents);
-  if (!ec && ::fsync(fd) != 0) ec = LastError();
+  if (!ec && durable && ::fsync(fd) != 0) ec = LastError();
   // close can report a deferred write error (NFS, full disks); it counts too.
   if (::close(fd) != 0 && !ec) ec = LastError();
   if (!ec && std::rename(tmp.c_str(), file.c_str()) != 0) ec = LastError();
-  if (ec) {
-    ::unlink(tmp.c_str());
-    return ec;
-  }
+  if (ec) ::unlink(tmp.c_str());
+  return ec;
+}
+
+}  // namespace
+
+std::filesystem::path AtomicTemporaryPath(const std::filesystem::path& file) { return Suffixed(file, ".tmp"); }
+
+std::filesystem::path DurableCopyPath(const std::filesystem::path& file) { return Suffixed(file, ".synced"); }
+
+std::error_code WriteFileAtomically(const std::filesystem::path& file, std::string_view contents) {
+  if (const std::error_code ec = Replace(file, contents, /*durable=*/true)) return ec;
   // Without this the rename itself may not survive a power cut.
+  return SyncFolder(file.parent_path());
+}
+
+std::error_code ReplaceFile(const std::filesystem::path& file, std::string_view contents) {
+  return Replace(file, contents, /*durable=*/false);
+}
+
+std::error_code SyncReplacedFile(const std::filesystem::path& file) {
+  const std::filesystem::path copy = DurableCopyPath(file);
+  const std::filesystem::path linkTmp = AtomicTemporaryPath(copy);
+  ::unlink(linkTmp.c_str());
+  // Replaced files are never written again, so the link pins one whole version
+  // however often the file is replaced while the fsync runs.
+  // A replace that lands between the link's lookup and the link makes it fail
+  // with ENOENT although the file is there: try again, a few times at most.
+  int linked = -1;
+  for (int attempt = 0; attempt < 8 && linked != 0; ++attempt) {
+    linked = ::link(file.c_str(), linkTmp.c_str());
+    if (linked != 0 && errno != ENOENT) break;
+  }
+  if (linked == 0) {
+    std::error_code ec = SyncPath(linkTmp, O_RDONLY);
+    if (!ec && std::rename(linkTmp.c_str(), copy.c_str()) != 0) ec = LastError();
+    if (ec) {
+      ::unlink(linkTmp.c_str());
+      return ec;
+    }
+  } else if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
+    if (const std::error_code ec = SyncPath(file, O_RDONLY)) return ec;
+  } else {
+    return LastError();
+  }
   return SyncFolder(file.parent_path());
 }
 

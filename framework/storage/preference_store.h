@@ -1,15 +1,12 @@
 // The persistent integer preference store.
 //
 // Reads and writes happen in memory and are visible at once to every reader;
-// a writer thread of the store's own puts each change on disk within about a
-// frame, atomically (see atomic_file.h), so SetInt never waits for the disk and
-// a process killed at any moment leaves the old or the new file, never a torn one.
-// A corrupt or unreadable file is moved aside (never deleted) and named in the
-// debug log; a folder that cannot be written is reported once and the game
-// keeps playing from memory.
+// SetInt hands the change to the store's backend and returns without waiting
+// for storage. The desktop backend (file_preference_backend.h) keeps one JSON
+// file and states its two levels of durability: a killed process loses nothing
+// handed over more than a moment before, a power cut at most about the last second.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,43 +15,49 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "framework/runtime/debug_log.h"
+#include "framework/storage/file_preference_backend.h"
+#include "framework/storage/preference_backend.h"
 #include "framework/storage/preference_file.h"
 
 namespace fw {
 
-class PreferenceStore {
+class PreferenceStore final : private PreferenceSource {
  public:
-  /// How the store puts a file's text on disk; the real one is WriteFileAtomically.
+  /// How the store replaces a file's text; the real one is ReplaceFile.
   using SaveFunction = std::function<std::error_code(const std::filesystem::path& file, std::string_view text)>;
 
-  /// Loads file (absent: starts empty) and starts the writer thread.
+  /// Loads file (absent: starts empty) and starts the writer threads.
   PreferenceStore(std::filesystem::path file, DebugLog& log);
-  /// The same with another way of saving, for tests of failing disks.
+  /// The same with another way of reaching the disk, for tests of failing or slow disks.
+  PreferenceStore(std::filesystem::path file, DebugLog& log, PreferenceDisk disk);
+  /// A save function alone: nothing to sync (tests of failing disks).
   PreferenceStore(std::filesystem::path file, DebugLog& log, SaveFunction save);
+  /// Any other backend (a platform's own storage); `file` only names it.
+  PreferenceStore(std::filesystem::path file, std::unique_ptr<PreferenceBackend> backend, bool persistent);
   /// A store that never touches the disk.
   static std::unique_ptr<PreferenceStore> InMemory(DebugLog& log);
 
-  /// Flushes what was set, then stops the writer thread.
-  ~PreferenceStore();
+  /// Writes and syncs what was set, then stops the backend.
+  ~PreferenceStore() override;
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
   /// 0 when the key is absent. Thread-safe.
   int GetInt(std::string_view key) const;
-  /// Thread-safe; never blocks on the disk. Any string is a valid key.
+  /// Thread-safe; never waits for the disk. Any string is a valid key.
   void SetInt(std::string_view key, int value);
   bool HasKey(std::string_view key) const;
 
-  /// Blocks until everything set so far has been written, or the attempt failed
-  /// (see SavingWorks). Returns at once for an in-memory store.
+  /// Blocks until everything set so far has been written and made durable, or
+  /// the attempt failed (see SavingWorks): for the end of a run, never a frame.
+  /// Returns at once for an in-memory store.
   void Flush();
   /// Counts the changes made so far (0 for none): a mark for WaitSaved.
   std::uint64_t changeCount() const;
-  /// Blocks until every change up to the mark `count` has been tried on disk,
-  /// like Flush for an older state; usually returns at once.
+  /// Blocks until every change up to the mark `count` has been written (safe
+  /// against a process kill, not yet synced); for tests and tools.
   void WaitSaved(std::uint64_t count);
 
   /// False for an in-memory store and while the last save attempt failed.
@@ -63,35 +66,16 @@ class PreferenceStore {
 
  private:
   struct InMemoryTag {};
-  PreferenceStore(InMemoryTag, DebugLog& log);
+  explicit PreferenceStore(InMemoryTag);
 
-  void Load();
-  void MoveAside(const std::string& reason);
-  // The writer: a thread of the store's own on the desktop; in the browser
-  // the save happens on the frame that made the change, into memory, and
-  // the browser's storage takes it from there without blocking the frame.
-  void StartWriter();
-  void StopWriter();
-  void ChangeMade();  // after version_ moved; called without the lock
-  void WriterLoop();
-  // Saves `snapshot` as `version`, reports a change between failing and
-  // working, and marks the attempt; the writer calls it without the lock.
-  void SaveVersion(const PreferenceValues& snapshot, std::uint64_t version);
+  std::uint64_t Snapshot(PreferenceValues& out) const override;
 
   std::filesystem::path file_;  // empty for an in-memory store
-  DebugLog& log_;
-  SaveFunction save_;
-
   mutable std::mutex mutex_;
-  std::condition_variable wake_;     // the writer waits here for changes or stop
-  std::condition_variable written_;  // Flush waits here for the writer
   PreferenceValues values_;
-  std::uint64_t version_ = 0;    // counts changes
-  std::uint64_t attempted_ = 0;  // the version the last finished save attempt held
-  bool stopping_ = false;
-  bool saveFailing_ = false;     // reported once per run of failures
-  bool persistent_ = false;      // false: in memory, or a bad file could not be moved aside
-  std::thread writer_;
+  std::uint64_t version_ = 0;  // counts changes
+  bool persistent_ = false;    // false: in memory, or a bad file could not be moved aside
+  std::unique_ptr<PreferenceBackend> backend_;  // null for an in-memory store; last, so it stops first
 };
 
 }  // namespace fw

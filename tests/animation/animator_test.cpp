@@ -153,6 +153,38 @@ TEST(AnimationSystem, StepsActiveAnimatorsWithScaledTimeOnly) {
   EXPECT_NEAR(a.stateTime(), 0.10f, 1e-5f) << "a suspended game does not animate";
 }
 
+// A pooled object's table is read when the object joins the world, hidden,
+// so the frame that first shows it parses nothing; an animator added later is
+// preloaded on the next frame too.
+TEST(AnimationSystem, ReadsTheTablesOfHiddenAnimatorsWhenTheyJoinTheWorld) {
+  TempAssets assets;
+  assets.Write("lamp", kLamp);
+  assets.Write("fade", kLamp);
+  AnimationWorld world(assets.dir());
+  world.Load(R"([{"name": "pool", "active": false, "children": [
+                   {"name": "c", "components": [{"type": "Animator", "controller": "lamp"}]}]}])");
+  EXPECT_EQ(world.library.cachedCount(), 0u);
+  world.Frames(1);
+  EXPECT_EQ(world.library.cachedCount(), 1u) << "read while its object is hidden";
+  EXPECT_TRUE(world.AnimatorOf("pool/c").currentState().empty()) << "but not stepped";
+
+  auto late = world.engine.NewObject("late");
+  late->SetActive(false);
+  late->AddComponent<Animator>()->SetController("fade");
+  world.engine.AddRoot(std::move(late));
+  world.Frames(1);
+  EXPECT_EQ(world.library.cachedCount(), 2u);
+
+  // Preloading enters the table's names unset: they read as never set.
+  Animator& c = world.AnimatorOf("pool/c");
+  EXPECT_FALSE(c.GetBool("lit"));
+  EXPECT_EQ(c.triggerCount("flash"), 0);
+  EXPECT_FALSE(c.ConsumeTrigger("flash"));
+  world.engine.Find("pool")->SetActive(true);
+  world.Frames(1);
+  EXPECT_EQ(c.currentState(), "off");
+}
+
 TEST(AnimationSystem, StepsOnceAFrameHoweverOftenItIsAsked) {
   TempAssets assets;
   assets.Write("lamp", kLamp);

@@ -166,6 +166,20 @@ TEST(RecordingAudioBackend, KeepsOnlyTheNewestEventsWhenNobodyTakesThem) {
   EXPECT_EQ(audio.DroppedEvents(), 2u);
 }
 
+// The log is a ring: taking it midway and wrapping around again keeps order.
+TEST(RecordingAudioBackend, TheLogKeepsItsOrderAcrossTakesAndWraps) {
+  RecordingAudioBackend audio(nullptr, 3);
+  const VoiceId v = audio.CreateVoice(AudioGroup::kSounds);
+  audio.SetPitch(v, 1.1f);
+  EXPECT_THAT(Lines(audio.TakeEvents()), ElementsAre("create 1 sounds", "pitch 1 1.1"));
+  for (float p : {1.2f, 1.3f, 1.4f, 1.5f, 1.6f}) audio.SetPitch(v, p);
+  EXPECT_THAT(Lines(audio.TakeEvents()), ElementsAre("pitch 1 1.4", "pitch 1 1.5", "pitch 1 1.6"));
+  audio.PlayOneShot(v, "a_clip_name_longer_than_the_room_kept_for_it");
+  const auto events = audio.TakeEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].clip, "a_clip_name_longer_than_the_room_kept_for_it");
+}
+
 TEST(CreateAudioBackend, HeadlessRecords) {
   QuietLog log;
   auto audio = CreateAudioBackend(/*headless=*/true, log.log);

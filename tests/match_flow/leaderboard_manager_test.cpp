@@ -75,7 +75,7 @@ TEST_F(Leaderboard, LogsInOnItsFirstTickWithTheDeviceIdentifier) {
   EXPECT_TRUE(call.login.get_player_profile);
 }
 
-TEST_F(Leaderboard, SendsTheTypedNameUnchangedAndScoresToTheOneStatistic) {
+TEST_F(Leaderboard, SendsTheTypedNameTrimmedAndScoresToTheOneStatistic) {
   world.Component<fw::InputField>("Canvas/ponerNick/Input").SetText("  Zoë 名前 ");
   manager->SubmitNameButton();
   manager->SendLeaderboard(0);
@@ -83,7 +83,7 @@ TEST_F(Leaderboard, SendsTheTypedNameUnchangedAndScoresToTheOneStatistic) {
   const auto& calls = world.board().calls();
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[1].operation, Op::kUpdateDisplayName);
-  EXPECT_EQ(calls[1].display_name, "  Zoë 名前 ");
+  EXPECT_EQ(calls[1].display_name, "Zoë 名前") << "trimmed as the service would store it";
   ASSERT_EQ(calls[2].statistics.size(), 1u);
   EXPECT_EQ(calls[2].statistics[0].name, "KestrumbleScore");
   EXPECT_EQ(calls[2].statistics[0].value, 0);
@@ -101,6 +101,7 @@ TEST_F(Leaderboard, EachHandlerWritesItsLine) {
   EXPECT_TRUE(world.LogHas("¡El Leaderboard se ha enviado!"));
   EXPECT_FALSE(world.Get("Canvas/LeaderBoard").activeSelf());
 
+  world.Component<fw::InputField>("Canvas/ponerNick/Input").SetText("Ana");
   manager->SubmitNameButton();
   ASSERT_TRUE(world.board().CompleteDisplayName());
   world.Frames(1);
@@ -112,7 +113,8 @@ TEST_F(Leaderboard, AnyFailureWritesTheFixedLineThenTheClientsReport) {
   fw::LeaderboardError error;
   error.http_status = 400;
   error.error = "invalid_request";
-  error.message = "display name is empty";
+  error.message = "display name is taken";
+  world.Component<fw::InputField>("Canvas/ponerNick/Input").SetText("Ana");
   manager->SubmitNameButton();
   ASSERT_TRUE(world.board().Fail(Op::kUpdateDisplayName, error));
   world.logLines.clear();
@@ -122,6 +124,20 @@ TEST_F(Leaderboard, AnyFailureWritesTheFixedLineThenTheClientsReport) {
   error.operation = "UpdateDisplayName";
   EXPECT_EQ(world.logLines[1], error.Report());
   EXPECT_FALSE(world.Get("Canvas/LeaderBoard").activeSelf()) << "a refused name does not open the window";
+}
+
+TEST_F(Leaderboard, ANameTheServiceWouldRefuseIsNeverSentAndTheLogSaysWhy) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "empty"}, {"   ", "empty"}, {"\u3164", "zero-width"}, {std::string(26, 'a'), "longer than 25"},
+      {"a\u202e", "bidirectional"}};
+  for (const auto& [name, why] : cases) {
+    world.logLines.clear();
+    world.Component<fw::InputField>("Canvas/ponerNick/Input").SetText(name);
+    manager->SubmitNameButton();
+    EXPECT_EQ(world.board().calls().size(), 1u) << name << ": only the login went out";
+    ASSERT_FALSE(world.logLines.empty()) << name;
+    EXPECT_NE(world.logLines.back().find(why), std::string::npos) << world.logLines.back();
+  }
 }
 
 TEST_F(Leaderboard, AFetchBuildsOneRowPerEntryInTheServicesOrder) {

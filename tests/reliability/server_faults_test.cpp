@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "raw_connection.h"
 #include "tests/support/temp_folder.h"
 #include "server_process.h"
 #include "tcp_proxy.h"
@@ -182,6 +183,34 @@ TEST_P(ServerFaultTest, SigtermFinishesTheRequestsInFlightAndExitsCleanly) {
   ServerProcess server(url, secret);
   ASSERT_TRUE(server.ready());
   ExpectAllStored(server, players[0], acked);
+}
+
+TEST(ServerSlowClients, SigtermWithSlowClientsOpenExitsWithinTheDrainBound) {
+  test_support::TempFolder folder;
+  const std::string url = DbUrl(Db::kSqlite, folder);
+  const std::string secret = (folder / "secret").string();
+  Account player;
+  {
+    ServerProcess server(url, secret);
+    ASSERT_TRUE(server.ready());
+    auto c = server.Client();
+    player = reliability_test::Login(c, "slow-day");
+    // 150 clients that never finish their headers once held a stop for about a minute.
+    std::vector<std::unique_ptr<server::testing::RawConnection>> slow;
+    for (int i = 0; i < 150; ++i) {
+      slow.push_back(std::make_unique<server::testing::RawConnection>(server.port()));
+      slow.back()->Send("POST /v1/player/statistics HTTP/1.1\r\nHost: t\r\nContent-");
+    }
+    auto r = reliability_test::Submit(c, player.ticket, 4242);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200);
+    server.Signal(SIGTERM);
+    // The drain bound is 10 s; the old server needed about a minute here.
+    EXPECT_EQ(server.Wait(30s), 0) << "no clean exit within the bound";
+  }
+  ServerProcess server(url, secret);
+  ASSERT_TRUE(server.ready());
+  ExpectAllStored(server, player, {{player.playerId, 4242}});
 }
 
 TEST_P(ServerFaultTest, AThousandConcurrentSubmissionsOfDistinctPlayersAreAllStored) {

@@ -124,6 +124,17 @@ TEST_F(EngineTest, ObjectsKeptAcrossLoadsSurviveAndTheRestGoes) {
   EXPECT_FALSE(box);
 }
 
+TEST_F(EngineTest, ASceneLoadReplacesThePerClassLists) {
+  ASSERT_TRUE(world.engine.LoadSceneNow("one"));
+  const std::vector<Behaviour*> before = world.engine.Components<Behaviour>();
+  ASSERT_FALSE(before.empty());
+  world.engine.LoadScene("two");
+  world.Frames(1);
+  std::vector<Behaviour*> walked;
+  for (const auto& root : world.engine.roots()) root->CollectComponentsInChildren(walked);
+  EXPECT_EQ(world.engine.Components<Behaviour>(), walked);
+}
+
 TEST_F(EngineTest, UnknownAndBrokenScenesLeaveTheSceneInPlay) {
   ASSERT_TRUE(world.engine.LoadSceneNow("one"));
   world.engine.LoadScene("nowhere");

@@ -31,12 +31,18 @@ class ApiServer {
   static HttpOptions Defaults() {
     HttpOptions o;
     o.rate_limit = 0;
-    o.threads = 8;
+    o.threads = 2;
+    o.workers = 8;
     return o;
   }
 
   httplib::Client Client() const {
     httplib::Client c("127.0.0.1", api_->port());
+    c.set_read_timeout(10, 0);
+    return c;
+  }
+  httplib::Client MetricsClient() const {
+    httplib::Client c("127.0.0.1", api_->metrics_port());
     c.set_read_timeout(10, 0);
     return c;
   }

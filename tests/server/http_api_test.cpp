@@ -174,11 +174,88 @@ TEST_F(HttpApiTest, AGoneDatabaseGives503AndRecovers) {
   EXPECT_EQ(Json(Board(a))["entries"][0]["value"], 9);
 }
 
-TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormat) {
+TEST_F(HttpApiTest, OnlyConfiguredStatisticsExistAndOthersNeverReachTheStore) {
+  auto a = Login("a");
+  ASSERT_EQ(PostAs(a, "/v1/player/statistics", Score(5))->status, 200);
+  ASSERT_EQ(Board(a)->status, 200);
+  const int queries = srv_.store().top_calls;
+  // Made-up boards once filled every cache slot and sent the real board to the database.
+  for (int i = 0; i < 64; ++i) {
+    const std::string name = "Made_up_" + std::to_string(i);
+    auto read = Board(a, "statistic=" + name);
+    EXPECT_EQ(read->status, 404);
+    EXPECT_EQ(Json(read)["error"], "not_found");
+    auto write = PostAs(a, "/v1/player/statistics", json{{"statistics", {{{"name", name}, {"value", 1}}}}}.dump());
+    EXPECT_EQ(write->status, 404);
+  }
+  EXPECT_EQ(srv_.store().top_calls, queries);
+  EXPECT_EQ(Json(Board(a))["entries"][0]["value"], 5);
+  EXPECT_EQ(srv_.store().top_calls, queries) << "the real board is still served from memory";
+}
+
+TEST_F(HttpApiTest, AValidTicketForAMissingAccountStoresNothing) {
+  auto a = Login("a");
+  // Signed with the server's own secret, for an account no database holds.
+  const Session ghost{TicketSigner(std::string(32, 'k')).Issue("0123456789abcdef", UnixNow()), "0123456789abcdef"};
+  auto r = PostAs(ghost, "/v1/player/statistics", Score(999));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 404);
+  EXPECT_EQ(Json(r)["error"], "not_found");
+  ASSERT_EQ(PostAs(a, "/v1/player/statistics", Score(3))->status, 200);  // others are unaffected
+  auto entries = Json(Board(a))["entries"];
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0]["player_id"], a.player_id);
+}
+
+TEST_F(HttpApiTest, ReadinessFollowsTheStoreWhileLivenessStays) {
+  auto c = srv_.Client();
+  EXPECT_EQ(c.Get("/readyz")->status, 200);
+  srv_.store().down = true;
+  EXPECT_EQ(c.Get("/readyz")->status, 503);
+  EXPECT_EQ(c.Get("/healthz")->status, 200);
+  srv_.store().down = false;
+  EXPECT_EQ(c.Get("/readyz")->status, 200);
+}
+
+TEST_F(HttpApiTest, NamesAreStoredTrimmedAndBlankOnesRefused) {
+  auto a = Login("a");
+  auto ok = PostAs(a, "/v1/player/display-name", json{{"display_name", "  Ana  "}}.dump());
+  EXPECT_EQ(Json(ok)["display_name"], "Ana");
+  ASSERT_EQ(PostAs(a, "/v1/player/statistics", Score(1))->status, 200);
+  EXPECT_EQ(Json(Board(a))["entries"][0]["display_name"], "Ana");
+  for (const char* blank : {"   ", "\u3164", "\u2800", "\u3000"}) {
+    auto r = PostAs(a, "/v1/player/display-name", std::string(R"({"display_name":")") + blank + "\"}");
+    EXPECT_EQ(r->status, 400) << blank;
+  }
+}
+
+TEST_F(HttpApiTest, ThePageRunsNoInlineScriptAndRefusesToBeFramed) {
+  auto c = srv_.Client();
+  auto page = c.Get("/");
+  ASSERT_TRUE(page);
+  const std::string policy = page->get_header_value("Content-Security-Policy");
+  EXPECT_NE(policy.find("script-src 'self'"), std::string::npos) << policy;
+  EXPECT_EQ(policy.find("'unsafe-inline'; connect"), std::string::npos) << policy;
+  EXPECT_EQ(policy.find("script-src 'unsafe-inline'"), std::string::npos) << policy;
+  EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << policy;
+  EXPECT_EQ(page->get_header_value("X-Content-Type-Options"), "nosniff");
+  EXPECT_FALSE(page->get_header_value("Referrer-Policy").empty());
+  EXPECT_EQ(page->body.find("<script>"), std::string::npos) << "an inline script would be blocked";
+  EXPECT_NE(page->body.find("<script src=\"/leaderboard.js\"></script>"), std::string::npos);
+  auto script = c.Get("/leaderboard.js");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->status, 200);
+  EXPECT_NE(script->get_header_value("Content-Type").find("javascript"), std::string::npos);
+  EXPECT_NE(script->body.find("/v1/public/leaderboard"), std::string::npos);
+}
+
+TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormatOnTheirOwnListener) {
   auto a = Login("a");
   Board(a);
   srv_.Client().Get("/nowhere");
-  auto r = srv_.Client().Get("/metrics");
+  EXPECT_EQ(srv_.Client().Get("/metrics")->status, 404);  // the public port never shows them
+  ASSERT_NE(srv_.api().metrics_port(), srv_.port());
+  auto r = srv_.MetricsClient().Get("/metrics");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
   EXPECT_NE(r->get_header_value("Content-Type").find("text/plain"), std::string::npos);
@@ -186,6 +263,7 @@ TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormat) {
   EXPECT_NE(m.find("# TYPE kestrumble_http_requests_total counter"), std::string::npos);
   EXPECT_NE(m.find("kestrumble_http_requests_total{route=\"login\",status=\"200\"} 1\n"), std::string::npos) << m;
   EXPECT_NE(m.find("kestrumble_http_requests_total{route=\"other\",status=\"404\"} 1\n"), std::string::npos) << m;
+  EXPECT_NE(m.find("kestrumble_http_requests_total{route=\"metrics\",status=\"404\"} 1\n"), std::string::npos) << m;
   EXPECT_NE(m.find("# TYPE kestrumble_http_request_duration_seconds histogram"), std::string::npos);
   EXPECT_NE(m.find("kestrumble_http_request_duration_seconds_bucket{route=\"leaderboard\",le=\"+Inf\"} 1\n"),
             std::string::npos) << m;

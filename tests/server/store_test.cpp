@@ -2,6 +2,8 @@
 // PostgreSQL when the test services provide one.
 #include <gtest/gtest.h>
 
+#include "server/service_error.h"
+
 #include <thread>
 
 #include "test_stores.h"
@@ -104,6 +106,33 @@ TEST_P(StoreTest, ConcurrentInsertsWithOneHashMakeOneAccount) {
   EXPECT_EQ(created.load(), 1);
 }
 
+TEST_P(StoreTest, AScoreForAMissingAccountIsRefusedAndNothingOfItsBatchStored) {
+  Player("real");
+  try {
+    store_->ApplyScores({{"real", "S", 10, 1}, {"ghost", "S", 20, 2}});
+    ADD_FAILURE() << "a score without an account was stored";
+  } catch (const ServiceError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kNotFound);
+  }
+  EXPECT_TRUE(store_->Top("S", 0, 10).empty());  // one transaction: the real row is not half-written either
+  store_->ApplyScores({{"real", "S", 10, 1}});
+  EXPECT_EQ(store_->Top("S", 0, 10).size(), 1u);
+}
+
+TEST_P(StoreTest, ABatchWithOnePlayerTwiceKeepsTheBestAndTheEarlierOfEqualOnes) {
+  Player("a");
+  Player("b");
+  store_->ApplyScores({{"a", "S", 5, 1}, {"b", "S", 7, 2}, {"a", "S", 9, 3}, {"b", "S", 7, 4}, {"a", "S", 2, 5}});
+  auto top = store_->Top("S", 0, 10);
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[0].player_id, "a");
+  EXPECT_EQ(top[0].value, 9);
+  EXPECT_EQ(top[1].value, 7);
+  Player("c");
+  store_->ApplyScores({{"c", "S", 7, 3}});  // achieved after b's first 7, before its second
+  EXPECT_EQ(store_->Top("S", 0, 10)[1].player_id, "b");
+}
+
 TEST_P(StoreTest, TopQueryWalksTheIndexWithoutSorting) {
   std::string plan;
   if (auto* s = dynamic_cast<SqliteStore*>(store_.get())) {
@@ -123,6 +152,23 @@ INSTANTIATE_TEST_SUITE_P(Backends, StoreTest,
 
 TEST(PostgresSql, PlaceholdersAreNumberedInOrder) {
   EXPECT_EQ(NumberPlaceholders("a = ? AND b = ? LIMIT ?"), "a = $1 AND b = $2 LIMIT $3");
+}
+
+TEST(SqliteStoreFile, ANewDatabaseIsReadableByItsOwnerOnly) {
+  const auto dir = std::filesystem::temp_directory_path() / ("kestrumble-mode-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "lb.sqlite3";
+  {
+    SqliteStore store(file.string());
+    store.InsertPlayer("p", "h", 1);
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+      const auto perms = std::filesystem::status(f.path()).permissions();
+      EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                std::filesystem::perms::none)
+          << f.path();
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SqliteStoreFile, ReopeningKeepsDataAndSchema) {

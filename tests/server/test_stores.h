@@ -94,7 +94,12 @@ class SwitchableStore : public Store {
     if (test_support::Gate* gate = hold_commits.load()) gate->Enter();
     inner_->ApplyScores(w);
   }
-  std::vector<BoardEntry> Top(const std::string& s, int start, int max) override { Check(); return inner_->Top(s, start, max); }
+  std::vector<BoardEntry> Top(const std::string& s, int start, int max) override {
+    Check();
+    ++top_calls;
+    return inner_->Top(s, start, max);
+  }
+  std::atomic<int> top_calls{0};  ///< board queries that reached the database
 
  private:
   void Check() const {

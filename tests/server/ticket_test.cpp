@@ -42,6 +42,21 @@ TEST(Tickets, ForgedTamperedAndTruncatedTicketsAreRefused) {
   for (const auto& t : bad) EXPECT_EQ(signer.Verify(t, kNow), std::nullopt) << t;
 }
 
+TEST(Tickets, AMacSpelledAnotherWayIsRefused) {
+  TicketSigner signer(std::string(32, 's'));
+  const std::string good = signer.Issue("p1", kNow);
+  ASSERT_TRUE(signer.Verify(good, kNow));
+  // 32 MAC bytes end in a character with two unused bits: three other spellings.
+  const char last = good.back();
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  const auto v = alphabet.find(last);
+  for (unsigned low = 1; low < 4; ++low) {
+    std::string other = good;
+    other.back() = alphabet[(v & ~3u) | low];
+    EXPECT_EQ(signer.Verify(other, kNow), std::nullopt) << other;
+  }
+}
+
 // A ticket must name someone: even one signed with the right key is refused without a player.
 TEST(Tickets, ASignedTicketWithoutAPlayerIsRefused) {
   TicketSigner signer(kSecret);
@@ -61,6 +76,9 @@ TEST(Crypto, Base64UrlRoundTripsEveryLength) {
     data += static_cast<char>(n * 37);
   }
   std::string out;
+  // "QQ" is the one spelling of "A" and "QUI" of "AB"; the others differ only in unused bits.
+  EXPECT_TRUE(Base64UrlDecode("QQ", out));
+  for (const char* other : {"QR", "QS", "QT", "QUJ", "QUL"}) EXPECT_FALSE(Base64UrlDecode(other, out)) << other;
   EXPECT_FALSE(Base64UrlDecode("ab+c", out));
   EXPECT_FALSE(Base64UrlDecode("abcde", out));
 }

@@ -48,7 +48,34 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"BOM", "\xef\xbb\xbf" "Ana", false},
                       NameCase{"right-to-left override", "\xe2\x80\xae" "anA", false},
                       NameCase{"left-to-right isolate", "\xe2\x81\xa6" "Ana", false},
-                      NameCase{"right-to-left mark", "Ana\xe2\x80\x8f", false}));
+                      NameCase{"right-to-left mark", "Ana\xe2\x80\x8f", false},
+                      // Blank or invisible names, each once accepted by hand-kept ranges.
+                      NameCase{"spaces only", "   ", false}, NameCase{"ideographic space", "\xe3\x80\x80", false},
+                      NameCase{"Hangul filler", "\xe3\x85\xa4", false},
+                      NameCase{"Hangul jungseong filler", "\xe1\x85\xa0", false},
+                      NameCase{"braille blank", "\xe2\xa0\x80\xe2\xa0\x80", false},
+                      NameCase{"tag characters", "A\xf3\xa0\x80\xa1\xf3\xa0\x80\xa2", false},
+                      NameCase{"annotation anchor", "A\xef\xbf\xb9" "na", false},
+                      NameCase{"grapheme joiner", "A\xcd\x8f" "na", false},
+                      NameCase{"marks only", "\xcc\x81\xcc\x81", false},
+                      NameCase{"24 marks on one letter", "a" + Repeat("\xcc\x81", 24), false},
+                      NameCase{"joiner after a letter", "a\xe2\x80\x8d\xf0\x9f\x91\xa9", false},
+                      // Accepted: what people write.
+                      NameCase{"family joined by U+200D", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7", true},
+                      NameCase{"heart with VS16", "\xe2\x9d\xa4\xef\xb8\x8f", true},
+                      NameCase{"Vietnamese two marks", "Vi\xe1\xbb\x87t", true},
+                      NameCase{"decomposed accents", "Jose\xcc\x81 Rene\xcc\x81" "e", true},
+                      NameCase{"space inside", "Ana Mar\xc3\xad" "a", true},
+                      NameCase{"25 families (one character each)",
+                               Repeat("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7", 25), true},
+                      NameCase{"26 flags", Repeat("\xf0\x9f\x87\xaa\xf0\x9f\x87\xb8", 26), false}));
+
+TEST(DisplayNameTrim, LeadingAndTrailingWhiteSpaceGoesInnerStays) {
+  EXPECT_EQ(TrimDisplayName("  Ana  "), "Ana");
+  EXPECT_EQ(TrimDisplayName("\xe3\x80\x80" "Ana Mar\xc3\xad" "a\t"), "Ana Mar\xc3\xad" "a");
+  EXPECT_EQ(TrimDisplayName("   "), "");
+  EXPECT_EQ(TrimDisplayName("Ana\xff "), "Ana\xff ");  // invalid UTF-8 is left for the check to refuse
+}
 
 // Every character that changes the direction of the text around it: the two
 // marks of Latin and Hebrew, the Arabic letter mark, the five embeddings and

@@ -62,6 +62,36 @@ class FakeDisk {
       return {};
     };
   }
+  // The same disk with a sync step that counts its calls and can be held too.
+  fw::PreferenceDisk WithSync() {
+    return {Save(), [this](const std::filesystem::path&) -> std::error_code {
+              std::unique_lock lock(mutex_);
+              ++syncs_;
+              inSync_ = true;
+              changed_.notify_all();
+              changed_.wait_for(lock, 10s, [&] { return !holdSync_; });
+              inSync_ = false;
+              syncedText_ = text_;
+              return {};
+            }};
+  }
+  void HoldSync(bool hold) {
+    std::lock_guard lock(mutex_);
+    holdSync_ = hold;
+    changed_.notify_all();
+  }
+  bool WaitUntilInSync() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 10s, [&] { return inSync_; });
+  }
+  int syncs() {
+    std::lock_guard lock(mutex_);
+    return syncs_;
+  }
+  fw::PreferenceValues synced() {
+    std::lock_guard lock(mutex_);
+    return fw::DecodePreferences(syncedText_, nullptr).value_or(fw::PreferenceValues{});
+  }
   void Hold(bool hold) {
     std::lock_guard lock(mutex_);
     hold_ = hold;
@@ -89,6 +119,10 @@ class FakeDisk {
   std::condition_variable changed_;
   bool hold_ = false;
   bool inSave_ = false;
+  bool holdSync_ = false;
+  bool inSync_ = false;
+  int syncs_ = 0;
+  std::string syncedText_;  // what the file held when the last sync ran
   std::error_code failure_;
   int calls_ = 0;
   std::string text_;
@@ -160,6 +194,39 @@ TEST(PreferenceStore, WritesAreVisibleAtOnceWhileTheDiskIsBusy) {
   EXPECT_EQ(disk.saved(), (fw::PreferenceValues{{"_credits", 2}, {"_score", 50}}));
 }
 
+// A sync can take tens of milliseconds; the prompt writes that make a value
+// survive a crash must never queue behind it.
+TEST(PreferenceStore, WritesGoOnWhileASyncIsStuckAndFlushSyncsTheLast) {
+  FakeDisk disk;
+  CapturedLog log;
+  fw::PreferenceStore store("prefs.json", log.log, disk.WithSync());
+  disk.HoldSync(true);
+  store.SetInt("_score", 25);
+  ASSERT_TRUE(disk.WaitUntilInSync());
+  for (int i = 2; i <= 20; ++i) {
+    store.SetInt("_score", i * 25);
+    store.WaitSaved(store.changeCount());
+    EXPECT_EQ(disk.saved().at("_score"), i * 25);
+  }
+  EXPECT_EQ(disk.syncs(), 1) << "one sync, stuck, while twenty writes went through";
+  disk.HoldSync(false);
+  store.Flush();
+  EXPECT_EQ(disk.synced().at("_score"), 500) << "Flush makes the last value durable";
+  EXPECT_LE(disk.syncs(), 3);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(PreferenceStore, TheEndOfARunSyncsWhatIsLeft) {
+  FakeDisk disk;
+  CapturedLog log;
+  {
+    fw::PreferenceStore store("prefs.json", log.log, disk.WithSync());
+    for (int i = 1; i <= 50; ++i) store.SetInt("_credits", i);
+  }
+  EXPECT_EQ(disk.saved().at("_credits"), 50);
+  EXPECT_EQ(disk.synced().at("_credits"), 50);
+}
+
 TEST(PreferenceStore, SettingTheSameValueWritesNothing) {
   FakeDisk disk;
   CapturedLog log;
@@ -216,6 +283,40 @@ TEST(PreferenceStore, LeftoverTemporaryIsIgnored) {
   EXPECT_EQ(store.GetInt("_credits"), 2);
   EXPECT_TRUE(log.lines().empty());
   EXPECT_TRUE(FilesContaining(folder.path(), "corrupt").empty());
+}
+
+// On disk: the live file and, once synced, a second name for the version made durable.
+TEST(PreferenceStore, FlushLeavesTheDurableCopyOfTheLiveFile) {
+  TempFolder folder;
+  CapturedLog log;
+  const auto file = folder / "prefs.json";
+  fw::PreferenceStore store(file, log.log);
+  store.SetInt("_credits", 4);
+  store.Flush();
+  EXPECT_EQ(ReadFile(folder / "prefs.json.synced"), ReadFile(file));
+  EXPECT_TRUE(FilesContaining(folder.path(), ".tmp").empty());
+}
+
+// A power cut on a file system that does not order a rename after its data
+// can leave the live file empty; the copy synced last is whole and loads.
+TEST(PreferenceStore, TornLiveFileFallsBackToTheDurableCopy) {
+  TempFolder folder;
+  CapturedLog log;
+  const auto file = folder / "prefs.json";
+  WriteFile(file, "");
+  WriteFile(folder / "prefs.json.synced", fw::EncodePreferences({{"_credits", 6}}));
+  WriteFile(folder / "prefs.json.synced.tmp", "half a link");
+  {
+    fw::PreferenceStore store(file, log.log);
+    EXPECT_EQ(store.GetInt("_credits"), 6);
+    EXPECT_EQ(FilesContaining(folder.path(), "prefs.json.corrupt-").size(), 1u) << "the torn file is kept";
+    EXPECT_EQ(log.CountContaining("restored"), 1);
+    store.SetInt("_score", 75);
+  }
+  fw::PreferenceStore again(file, log.log);
+  EXPECT_EQ(again.GetInt("_credits"), 6);
+  EXPECT_EQ(again.GetInt("_score"), 75);
+  EXPECT_FALSE(std::filesystem::exists(folder / "prefs.json.synced.tmp"));
 }
 
 TEST(PreferenceStore, CorruptFileIsMovedAsideNamedInTheLogAndDefaultsStart) {

@@ -116,7 +116,7 @@ class CheckIncludesTest(unittest.TestCase):
              {"framework/newthing/a.cpp": '#include "framework/runtime/engine.h"\n'},
              'framework/newthing/a.cpp:1: framework/newthing/ is not in the include table'),
             ("the README's table is stale",
-             {"README.md": readme().replace("| `server/` | nothing else |", "| `server/` | anything |")},
+             {"README.md": readme().replace("| `framework/runtime/` | nothing else |", "| `framework/runtime/` | anything |")},
              "README.md: the include table differs"),
             ("the README has no table",
              {"README.md": "# Fake\n"},

@@ -6,7 +6,7 @@
 namespace fw {
 
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool headless, DebugLog& log) {
-  if (headless) return std::make_unique<RecordingAudioBackend>(&log);
+  if (headless) return std::make_unique<RecordingAudioBackend>(&log);  // the newest 4096 events
   auto openal = std::make_unique<OpenAlAudioBackend>(log);
   if (openal->HasDevice()) return openal;
   // A silent game still needs voices that keep their state, so the recording

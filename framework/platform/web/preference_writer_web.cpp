@@ -1,45 +1,48 @@
-// The browser's preference writer. A page has no threads to spare, so the
-// change is saved on the frame that made it, into the in-memory file system
-// (atomically, as on the desktop: a few microseconds), and the page's script
-// copies the data folder into IndexedDB in one transaction without blocking
-// the frame. A reload during that copy leaves the previous save, never a
-// torn one.
+// The browser's half of the file preference backend. A page has no threads
+// to spare, so a change is written on the frame that made it, into the
+// in-memory file system (atomically, as on the desktop: microseconds), and
+// the page's script copies the data folder into IndexedDB in one
+// transaction without blocking the frame (persist.js). A reload during that
+// copy leaves the previous save, never a torn one.
 #include <emscripten/emscripten.h>
 
-#include "framework/storage/preference_store.h"
+#include <algorithm>
 
-// Module.kestrumblePersist (persist.js) starts the copy, or queues one more
-// when a copy is under way.
+#include "framework/storage/file_preference_backend.h"
+
+// Module.kestrumblePersist starts the copy, or queues one more when a copy
+// is under way.
 EM_JS(void, kestrumble_persist_saves, (), {
   if (Module["kestrumblePersist"]) Module["kestrumblePersist"]();
 });
 
 namespace fw {
 
-void PreferenceStore::StartWriter() {}
+FilePreferenceBackend::~FilePreferenceBackend() = default;
 
-void PreferenceStore::StopWriter() {
-  // Every change was saved on its own frame; the copy into the browser's
-  // storage is already on its way.
-}
+void FilePreferenceBackend::Start(const PreferenceSource& source) { source_ = &source; }
 
-void PreferenceStore::ChangeMade() {
+void FilePreferenceBackend::Changed(std::uint64_t version) {
+  if (!persistent_ || !source_) return;
   PreferenceValues snapshot;
-  std::uint64_t version = 0;
-  {
-    std::lock_guard lock(mutex_);
-    if (!persistent_) return;
-    snapshot = values_;
-    version = version_;
+  const std::uint64_t held = source_->Snapshot(snapshot);
+  const std::error_code ec = disk_.write(file_, EncodePreferences(snapshot));
+  Report(writeFailing_, ec, "save", "the game goes on from memory and keeps trying");
+  writeFailing_ = static_cast<bool>(ec);
+  written_ = std::max(held, version);
+  if (!ec) {
+    writtenOk_ = written_;
+    kestrumble_persist_saves();
   }
-  SaveVersion(snapshot, version);
-  kestrumble_persist_saves();
 }
 
-void PreferenceStore::WaitSaved(std::uint64_t) {
-  // Nothing to wait for: ChangeMade saved before SetInt returned.
-}
+// Written before Changed returned; IndexedDB is the browser's to finish.
+void FilePreferenceBackend::WaitWritten(std::uint64_t) {}
+void FilePreferenceBackend::WaitDurable(std::uint64_t) {}
 
-void PreferenceStore::WriterLoop() {}
+bool FilePreferenceBackend::Working() const { return persistent_ && !writeFailing_; }
+
+void FilePreferenceBackend::WriterLoop() {}
+void FilePreferenceBackend::SyncerLoop() {}
 
 }  // namespace fw

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 GAME = build/release/app/kestrumble
 SERVER = build/release/app/kestrumble-server
 
-.PHONY: deps build play test test-asan bench server package clean
+.PHONY: deps build play test test-asan bench server web test-web package clean
 
 deps:
 	@bash tools/deps.sh
@@ -28,8 +28,17 @@ test-asan: deps
 bench: build
 	bash bench/run.sh
 
+# Serves the leaderboard, and the web game at /play/ once make web has built it.
 server: build
-	$(SERVER) --listen 127.0.0.1:8080
+	$(SERVER) --listen 127.0.0.1:8080 $(if $(wildcard build/web/index.html),--web-root build/web)
+
+# The game for browsers into build/web/ (the libraries are built once, into build/web-deps/).
+web: deps
+	JOBS=$(JOBS) bash tools/web_build.sh
+
+# The web game played in headless Chromium against a local server.
+test-web: web build
+	bash tests/web/run.sh
 
 # The two Debian packages (and their -dbgsym packages) in build/release/packages/.
 package: deps

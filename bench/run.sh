@@ -154,6 +154,25 @@ for store in sqlite postgres; do
   row "$store players seeded" count "$(value "server.$store.players" "$s")" "-" "100000" "-"
 done
 
+if [ -f "$root/build/web/index.html" ]; then
+  echo "== the web build in headless Chromium" >&2
+  if bash "$root/bench/web.sh" "$build/app/kestrumble-server" "$work/web.txt" >&2; then
+    w=$work/web.txt
+    bytes=$(value web.download_bytes "$w"); mb=$(calc "${bytes:-0} / 1048576")
+    row "web: compressed download before the menu" MB "$mb" "-" "<= 4" "$(pass "${bytes:-1e12} <= 4 * 1048576")"
+    ff=$(value web.first_frame_ms "$w"); fff=$(value web.floor_first_frame_ms "$w")
+    row "web: first menu frame (floor: bare SDL2 page)" ms "${ff:-?}" "${fff:-?}" "<= floor + 1000" \
+      "$(pass "${ff:-1e9} <= ${fff:-0} + 1000")"
+    fps=$(value web.match_fps "$w"); ffps=$(value web.floor_fps "$w")
+    row "web: busy match fps (floor: bare SDL2 page)" fps "${fps:-?}" "${ffps:-?}" "ratio >= 0.8" \
+      "$(pass "${fps:-0} >= 0.8 * ${ffps:-1e9}")"
+  else
+    row "web: measurements" - "failed" "-" "-" "0"
+  fi
+else
+  echo "== the web build: skipped (make web builds it)" >&2
+fi
+
 # The table and the JSON.
 printf '%-44s %-6s %12s %12s %8s  %-16s %s\n' figure unit ours floor ratio target met >&2
 mkdir -p "$(dirname "$json")"

@@ -33,7 +33,7 @@ kestrumble_install_file(${pkg_dir}/kestrumble-server.default DESTINATION etc/def
 install(DIRECTORY ${KESTRUMBLE_WEB_BUILD_DIR}/ DESTINATION ${KESTRUMBLE_SERVER_DATADIR}/web COMPONENT server
   OPTIONAL FILES_MATCHING
   PATTERN "*.html" PATTERN "*.js" PATTERN "*.wasm" PATTERN "*.data" PATTERN "*.css"
-  PATTERN "*.png" PATTERN "*.svg" PATTERN "*.ico" PATTERN "*.webmanifest"
+  PATTERN "*.png" PATTERN "*.svg" PATTERN "*.ico" PATTERN "*.webmanifest" PATTERN "*.gz" PATTERN "*.br"
   PATTERN "CMakeFiles" EXCLUDE PATTERN "Testing" EXCLUDE PATTERN "_deps" EXCLUDE)
 install(FILES ${pkg_dir}/server/sysusers.conf DESTINATION lib/sysusers.d RENAME kestrumble-server.conf
   COMPONENT server)

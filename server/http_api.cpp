@@ -125,6 +125,7 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
     : service_(service),
       options_(std::move(options)),
       limiter_(options_.rate_limit, options_.rate_burst),
+      site_(options_.web_root.empty() ? DefaultWebRoot() : options_.web_root),
       api_(ApiServerOptions(options_), [this](const HttpRequest& r) { return Handle(r); },
            [this](const HttpRequest& r) { return MayBlock(r); }) {
   Routes();
@@ -295,6 +296,23 @@ void HttpApi::Routes() {
     BrowserHeaders(res);
     return res;
   };
+  // The web game: the site answers from the request's path and headers.
+  const auto play = [this](const HttpRequest& req) {
+    const std::string* encoding = req.Header("accept-encoding");
+    const std::string* etag = req.Header("if-none-match");
+    auto out = site_.Serve({req.path, encoding ? *encoding : "", etag ? *etag : "", req.method == "HEAD"});
+    if (!out) out = StaticResponse{404, {}, "no such file\n"};
+    HttpResponse res;
+    res.status = out->status;
+    for (auto& [name, value] : out->headers) res.Set(name, std::move(value));
+    if (out->status != 304) {
+      res.Set("Content-Type", out->content_type);
+      res.body = std::move(out->body);
+    }
+    return res;
+  };
+  r.Add("GET", "/play", play);
+  r.AddPrefix("GET", "/play/", play);
   r.Add("GET", "/", page);
   r.Add("GET", "/index.html", page);
   r.Add(

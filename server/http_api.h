@@ -9,12 +9,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "server/http_server.h"
 #include "server/log_limiter.h"
 #include "server/metrics.h"
+#include "server/static_site.h"
 #include "server/rate_limiter.h"
 #include "server/router.h"
 #include "server/service.h"
@@ -38,6 +40,7 @@ struct HttpOptions {
   int drain_seconds = 10;            ///< how long a stop lets requests in flight finish
   int max_connections_per_address = 256;  ///< 0: no cap
   std::string page_statistic = "KestrumbleScore";
+  std::filesystem::path web_root;    ///< the built web game served at /play/; empty: DefaultWebRoot()
   /// Where /metrics is served: empty is the API host's loopback-only default
   /// (127.0.0.1, the API port + 1, or a free port when the API port is 0);
   /// "off" serves no metrics.
@@ -80,6 +83,7 @@ class HttpApi {
   Metrics metrics_data_;
   RateLimiter limiter_;
   LogLimiter log_;
+  StaticSite site_;
   Router router_;
   std::atomic<bool> stopping_{false};
   HttpServer api_;

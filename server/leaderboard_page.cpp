@@ -43,12 +43,14 @@ constexpr char kHead[] = R"(<!DOCTYPE html>
   td.place, td.score, th.place, th.score { text-align: right; font-variant-numeric: tabular-nums; width: 5rem; }
   td.name { unicode-bidi: isolate; overflow-wrap: anywhere; }
   .empty { padding: 1rem; text-align: center; color: #7a6a58; }
+  .play { margin: 0 0 1rem; }
   footer { margin-top: .75rem; font-size: .8rem; color: #7a6a58; }
 </style>
 </head>
 <body>
 <main>
 <h1>Kestrumble leaderboard</h1>
+<p class="play"><a href="/play/">Play Kestrumble in your browser</a></p>
 <table>
 <thead><tr><th class="place">Place</th><th>Name</th><th class="score">Score</th></tr></thead>
 <tbody id="rows">

@@ -49,6 +49,7 @@ std::string ServerUsage() {
          "  --cache-ttl-ms N          how stale the in-memory top of a board may get (default 1000)\n"
          "  --ticket-lifetime N       seconds a session ticket stays valid (default 86400)\n"
          "  --keep-alive N            seconds an idle connection is kept open (default 5)\n"
+         "  --web-root DIR            the built web game served at /play/ (default: build/web beside this build)\n"
          "  --help                    show this help and exit\n"
          "  --version                 show the version and exit\n";
 }
@@ -132,6 +133,8 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
       o.service.cache_ttl = std::chrono::milliseconds(n);
     } else if (flag == "--ticket-lifetime" && ParseInt(value, n) && n > 0) {
       o.ticket_lifetime_seconds = n;
+    } else if (flag == "--web-root" && !value.empty()) {
+      o.http.web_root = value;
     } else if (flag == "--keep-alive" && ParseInt(value, n) && n <= 3600) {
       o.http.keep_alive_seconds = static_cast<int>(n);
     } else {

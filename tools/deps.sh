@@ -19,6 +19,13 @@ packages=(
 )
 # Optional extras: a browser for the leaderboard page check.
 optional=(chromium)
+# `deps.sh web`: the browser build's tools too (the compiler, wasm-opt, the
+# font subsetter, apt-get source's unpacker, Node for the browser test).
+if [ "${1:-}" = "web" ]; then
+  packages+=(emscripten binaryen python3-fonttools python3-brotli dpkg-dev nodejs)
+  # A Node from elsewhere brings its own npm, which Debian's would clash with.
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}" "${optional[@]}"; do

@@ -12,6 +12,8 @@ namespace httplib { class Client; }
 
 namespace fw {
 
+struct LeaderboardWireRequest;
+
 class HttpLeaderboardTransport : public LeaderboardTransport {
  public:
   /// `base_url` is http://host:port or https://host[:port], optionally with a
@@ -34,6 +36,9 @@ class HttpLeaderboardTransport : public LeaderboardTransport {
                                                        const LeaderboardRequest& request) override;
 
  private:
+  template <typename T, typename ReadAnswer>
+  LeaderboardOutcome<T> Exchange(const LeaderboardWireRequest& request, const std::string& ticket, ReadAnswer&& read);
+
   std::unique_ptr<httplib::Client> client_;
   std::string prefix_;  // path prefix without a trailing slash
 };

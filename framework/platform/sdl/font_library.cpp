@@ -1,71 +1,19 @@
 #include "framework/platform/sdl/font_library.h"
 
 #include <SDL_ttf.h>           // TTF_OpenFontIndex, TTF_GlyphIsProvided32
-#include <fontconfig/fontconfig.h>  // finding faces by family and language
 
 #include <map>
 #include <utility>
 
+#include "framework/platform/sdl/font_finder.h"
 #include "framework/graphics/utf8.h"
 #include "framework/runtime/debug_log.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig loses a block while parsing its own configuration files: its
-// debt, not ours. Matched by library because its frames carry no names.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
 
 namespace fw {
 
 namespace {
 
-struct Query {
-  const char* family;
-  const char* lang;
-};
-
-// Same order as kAssets. The three alphabetic scripts share Noto Sans; the
-// language still steers fontconfig if that family is missing.
-constexpr std::array<Query, 6> kQueries = {{{"Noto Sans", "en"},
-                                            {"Noto Sans", "bg"},
-                                            {"Noto Sans", "el"},
-                                            {"Noto Sans CJK JP", "ja"},
-                                            {"Noto Sans CJK KR", "ko"},
-                                            {"Noto Sans CJK SC", "zh-cn"}}};
-
 constexpr int kProbeSize = 16;  // coverage does not depend on size
-
-FontFace FindFace(std::string_view asset, const Query& q, DebugLog* log) {
-  FontFace face;
-  face.asset = std::string(asset);
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(q.family));
-  FcLangSet* langs = FcLangSetCreate();
-  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(q.lang));
-  FcPatternAddLangSet(pattern, FC_LANG, langs);
-  FcLangSetDestroy(langs);
-  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  if (match) {
-    FcChar8* file = nullptr;
-    FcChar8* family = nullptr;
-    int index = 0;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) face.file = reinterpret_cast<char*>(file);
-    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) face.family = reinterpret_cast<char*>(family);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  if (log && face.file.empty()) {
-    log->Write("font " + face.asset + ": no font file found for " + q.family);
-  } else if (log && face.family != q.family) {
-    log->Write("font " + face.asset + ": " + q.family + " is missing, using " + face.family);
-  }
-  return face;
-}
 
 }  // namespace
 
@@ -104,8 +52,7 @@ FontLibrary::FontLibrary(DebugLog* log) : impl_(std::make_unique<Impl>()) {
   } else if (log) {
     log->Write(std::string("text: SDL_ttf failed to start: ") + TTF_GetError());
   }
-  if (!FcInit() && log) log->Write("text: fontconfig failed to start");
-  for (std::size_t i = 0; i < kAssets.size(); ++i) impl_->faces[i] = FindFace(kAssets[i], kQueries[i], log);
+  for (std::size_t i = 0; i < kAssets.size(); ++i) impl_->faces[i] = FindFontFace(kAssets[i], i, log);
 }
 
 FontLibrary::~FontLibrary() {

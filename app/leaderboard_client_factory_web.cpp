@@ -1,0 +1,18 @@
+// The browser build's leaderboard: the HTTP service, through fetch. The
+// embedded SQLite board is a desktop feature (it would double the download).
+#include <stdexcept>
+
+#include "app/leaderboard_client_factory.h"
+#include "framework/platform/web/fetch_leaderboard_client.h"
+
+namespace fw {
+
+std::unique_ptr<LeaderboardClient> CreateLeaderboardClient(const std::string& endpoint, MainThreadQueue& main_thread,
+                                                           std::chrono::milliseconds timeout) {
+  if (endpoint.rfind("http://", 0) == 0 || endpoint.rfind("https://", 0) == 0)
+    return std::make_unique<FetchLeaderboardClient>(endpoint, main_thread, timeout);
+  throw std::invalid_argument("the browser build wants --leaderboard http://HOST:PORT or https://HOST (the page's own "
+                              "server), not '" + endpoint + "'");
+}
+
+}  // namespace fw

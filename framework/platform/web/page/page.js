@@ -1,0 +1,66 @@
+// The page around the game: its arguments, the portrait hint, fullscreen
+// and the offline cache. Kept free of inline script, so the server's
+// Content-Security-Policy can forbid inline code.
+"use strict";
+(function () {
+  var canvas = document.getElementById("canvas");
+  var status = document.getElementById("status");
+  var turn = document.getElementById("turn");
+
+  // Only these query parameters reach the game, each as its own flag.
+  var params = new URLSearchParams(location.search);
+  var args = ["--data-dir", "/kestrumble", "--leaderboard", location.origin];
+  ["language", "seed", "bot-skill", "seconds", "scene"].forEach(function (name) {
+    var v = params.get(name);
+    if (v !== null && /^[\w.\-]{1,32}$/.test(v)) args.push("--" + name, v);
+  });
+  if (params.get("bot") === "1") args.push("--bot");
+
+  // The canvas keeps the game's drawing size; the style sheet scales it to
+  // the screen, letterboxed. A phone held upright gets a hint instead.
+  function layout() {
+    var w = window.innerWidth, h = window.innerHeight;
+    turn.hidden = !(h > w && Math.min(w, h) < 900 && ("ontouchstart" in window));
+  }
+  window.addEventListener("resize", layout);
+  window.addEventListener("orientationchange", layout);
+  canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+  layout();
+
+  // Sound: the toolchain's OpenAL resumes its audio context on the first
+  // tap or key, as browsers require.
+
+  document.getElementById("fullscreen").addEventListener("click", function () {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(function () {});
+    try { screen.orientation.lock("landscape").catch(function () {}); } catch (e) {}
+  });
+
+  // make web names the big files after their content (files.js maps them).
+  var files = self.kestrumbleFiles || {};
+  function located(name) { return files[name] || name; }
+
+  window.Module = {
+    canvas: canvas,
+    locateFile: function (path) { return located(path); },
+    arguments: args,
+    preRun: [],
+    print: function (t) { console.log(t); },
+    printErr: function (t) { console.error(t); },
+    setStatus: function (t) { status.textContent = t; status.hidden = !t; },
+    onRuntimeInitialized: function () {
+      status.hidden = true;
+      Module.callMain(args);
+    }
+  };
+
+  var script = document.createElement("script");
+  script.src = located("kestrumble.js");
+  script.async = true;
+  document.body.appendChild(script);
+
+  if ("serviceWorker" in navigator && (location.protocol === "https:" || location.hostname === "localhost" ||
+                                       location.hostname === "127.0.0.1")) {
+    navigator.serviceWorker.register("service-worker.js").catch(function () {});
+  }
+})();

@@ -1,0 +1,50 @@
+# The browser build (emcmake): the libraries come from build/web-deps
+# (tools/web_deps.sh), the C++ library's gaps from compat/, and every
+# platform difference from the files of this folder.
+set(KESTRUMBLE_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(KESTRUMBLE_BUILD_TESTS OFF CACHE BOOL "" FORCE)
+set(KESTRUMBLE_BUILD_BENCH OFF CACHE BOOL "" FORCE)
+# The leaderboard server is a desktop program; the page talks to it.
+list(REMOVE_ITEM KESTRUMBLE_MODULES server)
+
+add_compile_options(-fexceptions "SHELL:-include ${KESTRUMBLE_WEB_DIR}/compat/web_compat.h")
+# This clang warns that its own experimental coroutines are deprecated, and
+# takes a coroutine that loops by awaiting for one that calls itself.
+add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
+include_directories(BEFORE SYSTEM ${KESTRUMBLE_WEB_DIR}/compat)
+add_link_options(-fexceptions)
+
+find_package(SDL2 REQUIRED CONFIG)
+# SDL2_image reads PNG through its bundled stb here, yet its package file
+# still asks for libpng; an empty target answers for it.
+if(NOT TARGET PNG::PNG)
+  add_library(PNG::PNG INTERFACE IMPORTED)
+endif()
+find_package(SDL2_image REQUIRED CONFIG)
+find_package(SDL2_ttf REQUIRED CONFIG)
+find_package(freetype CONFIG)
+find_package(harfbuzz CONFIG)
+find_package(OpenSSL REQUIRED)
+
+# One target per desktop pkg-config set, under a name of our own.
+add_library(kestrumble_web_sdl INTERFACE)
+target_link_libraries(kestrumble_web_sdl INTERFACE SDL2::SDL2-static)
+add_library(kestrumble_web_gfx INTERFACE)
+target_link_libraries(kestrumble_web_gfx INTERFACE SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static
+  SDL2::SDL2-static)
+add_library(kestrumble_web_openal INTERFACE)
+target_link_options(kestrumble_web_openal INTERFACE -lopenal)
+
+# kestrumble_web_swap(TARGET DESKTOP_FILE... WEB WEB_FILE...): the web file
+# in place of the desktop one, for a module whose sources are a glob.
+function(kestrumble_web_swap target)
+  cmake_parse_arguments(ARG "" "" "WEB" ${ARGN})
+  get_target_property(sources ${target} SOURCES)
+  foreach(desktop IN LISTS ARG_UNPARSED_ARGUMENTS)
+    list(FILTER sources EXCLUDE REGEX "/${desktop}$")
+  endforeach()
+  foreach(web IN LISTS ARG_WEB)
+    list(APPEND sources ${KESTRUMBLE_WEB_DIR}/${web})
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${sources})
+endfunction()

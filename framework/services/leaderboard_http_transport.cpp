@@ -44,7 +44,7 @@ LeaderboardOutcome<T> HttpLeaderboardTransport::Exchange(const LeaderboardWireRe
   const std::string path = prefix_ + request.path;
   const httplib::Headers headers = request.authenticated ? Bearer(ticket) : httplib::Headers{};
   httplib::Result res = std::string_view(request.method) == "POST"
-                            ? client_->Post(path, headers, request.body, "application/json")
+                            ? client_->Post(path, headers, request.body, request.content_type)
                             : client_->Get(path, headers);
   if (!res) return WireNetworkError(request.operation, httplib::to_string(res.error()));
   return read(res->status, res->body);
@@ -67,12 +67,8 @@ LeaderboardOutcome<LeaderboardStatisticsResult> HttpLeaderboardTransport::Update
 LeaderboardOutcome<LeaderboardStatisticsResult> HttpLeaderboardTransport::UpdateStatisticsWithReplay(
     const std::string& ticket, const std::vector<StatisticUpdate>& statistics, const std::vector<std::uint8_t>& replay) {
   if (replay.empty() || statistics.size() != 1) return UpdateStatistics(ticket, statistics);
-  const httplib::Params params = {{"statistic", statistics[0].name}, {"value", std::to_string(statistics[0].value)}};
-  const std::string path = httplib::append_query_params(prefix_ + "/v1/player/verified-score", params);
-  const std::string body(replay.begin(), replay.end());
-  return Exchange<LeaderboardStatisticsResult>(
-      "UpdateStatistics", [&] { return client_->Post(path, Bearer(ticket), body, "application/octet-stream"); },
-      [](const json&) { return LeaderboardStatisticsResult{}; });
+  return Exchange<LeaderboardStatisticsResult>(WireUpdateStatisticWithReplay(statistics[0], replay), ticket,
+                                               ReadStatisticsAnswer);
 }
 
 LeaderboardOutcome<LeaderboardResult> HttpLeaderboardTransport::GetLeaderboard(const std::string& ticket,

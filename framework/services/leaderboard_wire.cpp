@@ -68,6 +68,16 @@ LeaderboardWireRequest WireUpdateStatistics(const std::vector<StatisticUpdate>& 
   return {"UpdateStatistics", "POST", "/v1/player/statistics", Dump(json{{"statistics", list}}), true};
 }
 
+LeaderboardWireRequest WireUpdateStatisticWithReplay(const StatisticUpdate& statistic,
+                                                     const std::vector<std::uint8_t>& replay) {
+  LeaderboardWireRequest r{"UpdateStatistics", "POST",
+                           "/v1/player/verified-score?statistic=" + WireQueryValue(statistic.name) +
+                               "&value=" + std::to_string(statistic.value),
+                           std::string(replay.begin(), replay.end()), true};
+  r.content_type = "application/octet-stream";
+  return r;
+}
+
 LeaderboardWireRequest WireGetLeaderboard(const LeaderboardRequest& request) {
   return {"GetLeaderboard", "GET",
           "/v1/leaderboard?statistic=" + WireQueryValue(request.statistic) +

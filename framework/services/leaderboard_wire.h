@@ -4,6 +4,7 @@
 // browser's fetch client both speak through it, so they cannot drift apart.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,12 +19,16 @@ struct LeaderboardWireRequest {
   std::string path;            ///< after the base URL's path prefix, with the query
   std::string body;            ///< JSON for a POST, empty for a GET
   bool authenticated = false;  ///< sends the session ticket as a bearer token
+  const char* content_type = "application/json";  ///< of the body, for a POST
 };
 
 LeaderboardWireRequest WireLogin(const LeaderboardLoginRequest& request);
 LeaderboardWireRequest WireUpdateDisplayName(const std::string& display_name);
 LeaderboardWireRequest WireUpdateStatistics(const std::vector<StatisticUpdate>& statistics);
 LeaderboardWireRequest WireGetLeaderboard(const LeaderboardRequest& request);
+/// One score with the replay of the run that made it, for the server to verify.
+LeaderboardWireRequest WireUpdateStatisticWithReplay(const StatisticUpdate& statistic,
+                                                     const std::vector<std::uint8_t>& replay);
 
 /// No answer arrived: a network failure, a timeout, a refused connection.
 LeaderboardError WireNetworkError(const char* operation, std::string message);

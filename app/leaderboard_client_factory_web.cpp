@@ -7,8 +7,10 @@
 
 namespace fw {
 
+// No embedded board here, so nothing for a verifier to check in the page itself.
 std::unique_ptr<LeaderboardClient> CreateLeaderboardClient(const std::string& endpoint, MainThreadQueue& main_thread,
-                                                           std::chrono::milliseconds timeout) {
+                                                           std::chrono::milliseconds timeout,
+                                                           std::shared_ptr<server::ScoreVerifier>, const std::string&) {
   if (endpoint.rfind("http://", 0) == 0 || endpoint.rfind("https://", 0) == 0)
     return std::make_unique<FetchLeaderboardClient>(endpoint, main_thread, timeout);
   throw std::invalid_argument("the browser build wants --leaderboard http://HOST:PORT or https://HOST (the page's own "

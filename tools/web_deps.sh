@@ -89,7 +89,21 @@ cmake_lib() {
 
 cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
 
-cmake_lib freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+# zlib (replays are compressed with it, and FreeType reads through it rather
+# than bundling a copy of its own): its own build files do not configure under
+# emcmake, and it is fifteen C files, so they are compiled directly.
+if wanted zlib && [ ! -f "$cache/done/zlib" ]; then
+  src="$(fetch zlib)"
+  echo "web-deps: building zlib"
+  rm -rf "$cache/build/zlib" && mkdir -p "$cache/build/zlib"
+  (cd "$cache/build/zlib" &&
+   for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
+            uncompr zutil; do emcc $cflags -DHAVE_UNISTD_H -DHAVE_STDARG_H -I"$src" -c "$src/$f.c" -o "$f.o" || exit 1; done &&
+   emar rcs "$prefix/lib/libz.a" ./*.o && cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/") \
+    > "$cache/build/zlib.log" 2>&1 || { tail -n 40 "$cache/build/zlib.log"; exit 1; }
+  touch "$cache/done/zlib"
+fi
+cmake_lib freetype -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON
 
 cmake_lib harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF \

@@ -71,7 +71,7 @@ void FetchLeaderboardClient::SendNext() {
     pending->owner = state_;
     pending->url = s.base_url + job.request.path;
     pending->body = job.request.body;
-    pending->header_text = {"Content-Type", "application/json"};
+    pending->header_text = {"Content-Type", job.request.content_type};
     if (job.request.authenticated) {
       pending->header_text.push_back("Authorization");
       pending->header_text.push_back("Bearer " + s.ticket);
@@ -166,9 +166,13 @@ void FetchLeaderboardClient::UpdateDisplayName(const std::string& display_name,
 void FetchLeaderboardClient::UpdateStatistics(const std::vector<StatisticUpdate>& statistics,
                                               LeaderboardCallback<LeaderboardStatisticsResult> on_success,
                                               LeaderboardErrorCallback on_error) {
+  // A single score goes up with the replay of its run, for the server to verify.
+  const std::vector<std::uint8_t> replay = CurrentReplay();
   Queue<LeaderboardStatisticsResult>(
-      WireUpdateStatistics(statistics), [](State*, const Answer& a) { return ReadStatisticsAnswer(a.status, a.body); },
-      std::move(on_success), std::move(on_error));
+      !replay.empty() && statistics.size() == 1 ? WireUpdateStatisticWithReplay(statistics[0], replay)
+                                                : WireUpdateStatistics(statistics),
+      [](State*, const Answer& a) { return ReadStatisticsAnswer(a.status, a.body); }, std::move(on_success),
+      std::move(on_error));
 }
 
 void FetchLeaderboardClient::GetLeaderboard(const LeaderboardRequest& request,

@@ -5,6 +5,25 @@
 #include <cstring>
 
 namespace fw {
+namespace {
+
+// Feeds all of `in` through the stream and appends what comes out; with
+// Z_FINISH it goes on until the stream has ended.
+void DeflateInto(z_stream& z, std::vector<std::uint8_t>& in, int flush, std::vector<std::uint8_t>& out) {
+  z.next_in = in.data();
+  z.avail_in = static_cast<uInt>(in.size());
+  std::uint8_t chunk[4096];
+  int rc;
+  do {
+    z.next_out = chunk;
+    z.avail_out = sizeof chunk;
+    rc = deflate(&z, flush);
+    out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+  } while (z.avail_out == 0 || (flush == Z_FINISH && rc == Z_OK));
+}
+
+}  // namespace
+
 
 struct ReplayWriter::Stream {
   z_stream z{};
@@ -42,17 +61,7 @@ ReplayWriter::~ReplayWriter() {
 
 void ReplayWriter::Deflate(int flush) {
   std::vector<std::uint8_t>& in = encoder_.bytes();
-  z_stream& z = stream_->z;
-  z.next_in = in.data();
-  z.avail_in = static_cast<uInt>(in.size());
-  std::uint8_t chunk[4096];
-  int rc;
-  do {
-    z.next_out = chunk;
-    z.avail_out = sizeof chunk;
-    rc = deflate(&z, flush);
-    compressed_.insert(compressed_.end(), chunk, chunk + (sizeof chunk - z.avail_out));
-  } while (z.avail_out == 0 || (flush == Z_FINISH && rc == Z_OK));
+  DeflateInto(stream_->z, in, flush, compressed_);
   in.clear();
 }
 
@@ -92,17 +101,7 @@ std::vector<std::uint8_t> ReplayWriter::Snapshot() {
   tail.Record(ReplayRecord::Of(ReplayRecord::Kind::End));
   tail.FlushRun();
   std::vector<std::uint8_t> out = compressed_;
-  std::vector<std::uint8_t>& in = tail.bytes();
-  copy.next_in = in.data();
-  copy.avail_in = static_cast<uInt>(in.size());
-  std::uint8_t chunk[4096];
-  int rc;
-  do {
-    copy.next_out = chunk;
-    copy.avail_out = sizeof chunk;
-    rc = deflate(&copy, Z_FINISH);
-    out.insert(out.end(), chunk, chunk + (sizeof chunk - copy.avail_out));
-  } while (rc == Z_OK || copy.avail_out == 0);
+  DeflateInto(copy, tail.bytes(), Z_FINISH, out);
   deflateEnd(&copy);
   return out;
 }

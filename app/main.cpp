@@ -1,4 +1,5 @@
 // Kestrumble: the game in a window, or headless for tests, benchmarks and tools.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,10 @@
 #include "app/runners.h"
 
 int main(int argc, char** argv) {
+  // A leaderboard server may close the connection while a score's replay is
+  // still being sent (a refusal for size, a restart): that must be an error
+  // the game reports, not a signal that ends it.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = app::ParseOptions(args, error);

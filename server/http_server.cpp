@@ -160,7 +160,27 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void RefuseAndClose(int status, const std::string& code, const std::string& message) {
+    linger_ = true;
     Write(JsonError(status, code, message), /*keep_alive=*/false, 11);
+  }
+
+  // A refused request may still be arriving (an oversized body). Closing with
+  // it unread makes the kernel reset the connection, and a reset can throw the
+  // answer away before the client reads it: so stop sending, drop what still
+  // comes for a moment, then close.
+  void Linger() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(std::chrono::seconds(2));
+    Drain();
+  }
+
+  void Drain() {
+    buffer_.clear();
+    stream_.async_read_some(buffer_.prepare(16 * 1024), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->Close();
+      self->Drain();
+    });
   }
 
   void Dispatch() {
@@ -201,6 +221,7 @@ class Session : public std::enable_shared_from_this<Session> {
     res->prepare_payload();
     stream_.expires_after(server_.options.write_timeout);
     http::async_write(stream_, *res, [self = shared_from_this(), res, keep_alive](beast::error_code ec, std::size_t) {
+      if (!ec && self->linger_) return self->Linger();
       if (ec || !keep_alive) return self->Close();
       self->WaitForRequest();
     });
@@ -219,6 +240,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string address_;
   bool counted_;
   bool busy_ = false;
+  bool linger_ = false;  // the answer was a refusal: drain before closing
 
  public:
   net::any_io_executor executor() { return stream_.get_executor(); }

@@ -4,6 +4,7 @@
 // them is stored.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,6 +66,9 @@ TEST(Verification, ABotRunIsStoredAndEveryTamperedUploadIsRefusedWithItsReason) 
   ASSERT_EQ(overs.size(), 1u) << run.output;
   const int score = overs[0]["score"].get<int>();
   ASSERT_GT(score, 0) << "a run that scores nothing proves little";
+  // The server refuses an oversized upload before reading all of it; the
+  // client's write then fails with EPIPE, which must not end the test process.
+  std::signal(SIGPIPE, SIG_IGN);
   auto c = server.Client();
   const std::string ticket = Json(c.Post("/v1/login/custom", R"({"custom_id":"referee","create_account":true})",
                                          "application/json"))["session_ticket"];

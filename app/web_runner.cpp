@@ -9,6 +9,7 @@
 #include "framework/platform/sdl/sdl_renderer.h"
 #include "framework/platform/sdl/sdl_input_source.h"
 #include "framework/platform/web/browser_frame_loop.h"
+#include "framework/platform/web/text_entry_web.h"
 
 namespace app {
 
@@ -21,6 +22,7 @@ struct PageGame {
   GameWorld world;
   std::unique_ptr<fw::SdlRenderer> renderer;
   fw::SdlInputSource events;
+  fw::WebTextEntry typing{world.inputSystem()};
   bool hidden = false;
   double played = 0.0;
   std::uint64_t frames = 0;
@@ -58,6 +60,7 @@ int RunWindow(const Options& options) {
   };
   game->events.SetWindowCallbacks(std::move(callbacks));
   world.AddInputSource(&game->events);
+  world.AddInputSource(&game->typing);
   {
     const fw::Viewport v = renderer.viewport();
     world.input().SetWindowSize(v.windowWidth(), v.windowHeight());
@@ -71,6 +74,7 @@ int RunWindow(const Options& options) {
     // A frame after a long stall (a hidden tab) must not leap the match forward.
     if (dt > 0.25) dt = 0.25;
     w.Frame(dt);
+    game->typing.Publish(w.engine(), w.input());
     game->played += w.engine().clock().scaledDeltaPrecise();
     // The benchmarks time the page against a bare one from this line.
     if (++game->frames == 1) std::printf("kestrumble: first frame at %.1f ms\n", fw::PageMilliseconds());

@@ -87,7 +87,9 @@ async function waitForMenu() {
 }
 
 try {
-  await page.goto(base + "/play/", {waitUntil: "load"});
+  // The autopilot plays beside the touches, so the match ends in a minute or
+  // two with a score the server has to reproduce from the replay.
+  await page.goto(base + "/play/?bot=1&bot-skill=0.5", {waitUntil: "load"});
   check(await waitForMenu(), "the menu is drawn");
   const menu = await shot("menu");
   check(distinctColours(menu) > 500, `the menu has many colours (${distinctColours(menu)})`);
@@ -126,20 +128,38 @@ try {
   await sleep(1500);
   await shot("gameover");
 
-  const name = "Web" + String(Date.now() % 100000);
+  // The name field opens the phone's keyboard: a tap on it focuses the
+  // page's hidden input, and what the keyboard types there reaches the field
+  // (a letter outside ASCII, a mistake taken back with Backspace, Enter to save).
+  // Its last letter is outside the page's cut-down CJK font: a placeholder box, never a failure.
+  const name = "Wé龘" + String(Date.now() % 100000);
   await tap(625, 101);  // the name field
   await sleep(300);
-  await page.keyboard.type(name, {delay: 60});
+  check(await page.evaluate(() => document.activeElement && document.activeElement.id === "text-entry"),
+        "a tap on the name field focuses the input that brings up the keyboard");
+  await page.keyboard.type("W", {delay: 60});
+  await page.keyboard.sendCharacter("é");
+  await page.keyboard.sendCharacter("龘");
+  await page.keyboard.type(name.slice(3) + "x", {delay: 60});
+  await page.keyboard.press("Backspace");
   await sleep(300);
   const nameFrom = lines.length;
-  await tap(847, 101);  // Save
-  check(await waitForLine("Nombre en el display actualizado", 20000, nameFrom), "the name is saved on the server");
-  let onBoard = false;
-  for (const end = Date.now() + 20000; !onBoard && Date.now() < end; await sleep(500)) {
+  await page.keyboard.press("Enter");
+  check(await waitForLine("Nombre en el display actualizado", 20000, nameFrom), "Enter saves the name on the server");
+  await sleep(500);
+  check(await page.evaluate(() => document.activeElement === null || document.activeElement.id !== "text-entry"),
+        "the keyboard goes away once the name is saved");
+  // The server stores a score only once its own native simulation, playing
+  // the replay the page sent, reaches the same score: a browser's run must
+  // replay identically on the server's machine.
+  let entry = null;
+  for (const end = Date.now() + 20000; !entry && Date.now() < end; await sleep(500)) {
     const board = await (await fetch(base + "/v1/public/leaderboard")).json();
-    onBoard = board.entries.some(e => e.display_name === name);
+    entry = board.entries.find(e => e.display_name === name) || null;
   }
-  check(onBoard, `the server's board lists ${name}`);
+  check(entry !== null && entry.value > 0,
+        `the server verified the page's replay and its board lists ${name} (${entry && entry.value} points)`);
+  check(!lines.slice(matchFrom).some(l => l.includes("UpdateStatistics failed")), "no score upload was refused");
 
   await page.reload({waitUntil: "load"});
   check(await waitForMenu(), "the menu is drawn again after a reload");

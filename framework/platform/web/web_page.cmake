@@ -10,10 +10,11 @@ target_link_options(kestrumble_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -lidbfs.js -lopenal
   -sEXPORTED_RUNTIME_METHODS=callMain,FS -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sDYNAMIC_EXECUTION=0 -sMINIFY_HTML=0
-  --pre-js ${KESTRUMBLE_WEB_DIR}/persist.js
+  "SHELL:--pre-js ${KESTRUMBLE_WEB_DIR}/persist.js" "SHELL:--pre-js ${KESTRUMBLE_WEB_DIR}/text_entry.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${web_fonts}@/fonts")
-set_property(TARGET kestrumble_web APPEND PROPERTY LINK_DEPENDS ${KESTRUMBLE_WEB_DIR}/persist.js)
+set_property(TARGET kestrumble_web APPEND PROPERTY LINK_DEPENDS ${KESTRUMBLE_WEB_DIR}/persist.js
+  ${KESTRUMBLE_WEB_DIR}/text_entry.js)
 # The page's own files beside the build's.
 add_custom_command(TARGET kestrumble_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${KESTRUMBLE_WEB_DIR}/page/index.html ${KESTRUMBLE_WEB_DIR}/page/page.js

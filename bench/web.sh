@@ -2,6 +2,8 @@
 # The web section of the benchmarks: builds the bare SDL2 floor page the
 # same way as the game, serves both from a kestrumble-server on a free
 # loopback port and measures them in headless Chromium (bench/web/measure.mjs).
+# The browser runs pinned to two cores (KESTRUMBLE_WEB_CPUS, default the last
+# two), so what other programs do on the machine moves its figures less.
 #   bash bench/web.sh SERVER OUT_FILE
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +20,7 @@ mkdir -p "$site/floor"
 cp "$root"/build/web/* "$site/"
 export NODE_PATH=/usr/share/nodejs
 em++ -std=c++20 -Oz -fexceptions -I"$prefix/include/SDL2" -I"$prefix/include" "$root/bench/web/sprite_page.cpp" \
-  -L"$prefix/lib" -lSDL2_image -lSDL2_ttf -lharfbuzz -lfreetype -lSDL2 \
+  -L"$prefix/lib" -lSDL2_image -lSDL2_ttf -lharfbuzz -lfreetype -lz -lSDL2 \
   -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -sMINIFY_HTML=0 \
   --preload-file "$root/assets/sprites@/assets/sprites" \
   --preload-file "$root/build/web-fonts/NotoSans-Regular.ttf@/fonts/NotoSans-Regular.ttf" \
@@ -47,4 +49,9 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$url" ] || { cat "$work/server.log" >&2; exit 1; }
-(cd "$root/build/web-test" && timeout 600 node measure.mjs "$url") >"$out"
+n=$(nproc)
+cpus=${KESTRUMBLE_WEB_CPUS:-$(( n > 2 ? n - 2 : 0 ))-$(( n - 1 ))}
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "$cpus")
+(cd "$root/build/web-test" && timeout 900 "${pin[@]}" node measure.mjs "$url") >"$out"
+echo "web: browser pinned to cpus ${cpus} (${pin[*]:-no taskset})" >&2

@@ -50,15 +50,20 @@ async function frameRate(url, warm, seconds) {
   return (b[0] - a[0]) / ((b[1] - a[1]) / 1000);
 }
 
-function best(list, key) { return Math.min(...list.map(r => r[key]).filter(v => v !== null)); }
+function median(list, key) {
+  const v = list.map(r => r[key]).filter(x => x !== null).sort((a, b) => a - b);
+  if (!v.length) return null;
+  return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+}
+// Alternating loads, so both pages meet the same load on the machine.
 const game = [], floor = [];
-for (let i = 0; i < 3; i++) {
+for (let i = 0; i < 5; i++) {
   floor.push(await firstFrame(base + "/play/floor/page.html?mode=one", "floor: first frame at"));
   game.push(await firstFrame(base + "/play/", "kestrumble: first frame at"));
 }
-console.log(`web.download_bytes=${best(game, "bytes")}`);
-console.log(`web.first_frame_ms=${best(game, "ms")}`);
-console.log(`web.floor_first_frame_ms=${best(floor, "ms")}`);
+console.log(`web.download_bytes=${median(game, "bytes")}`);
+console.log(`web.first_frame_ms=${median(game, "ms")}`);
+console.log(`web.floor_first_frame_ms=${median(floor, "ms")}`);
 console.log(`web.match_fps=${(await frameRate(base + "/play/?scene=Juego&bot=1&seed=1", 5, 10)).toFixed(2)}`);
 console.log(`web.floor_fps=${(await frameRate(base + "/play/floor/page.html?mode=busy", 5, 10)).toFixed(2)}`);
 await browser.close();

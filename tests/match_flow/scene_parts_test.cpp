@@ -25,6 +25,7 @@
 #include "match_flow/gestorGameOver.h"
 #include "player/BarraEnergia.h"
 #include "player/livesManager.h"
+#include "player/reloj.h"
 #include "player/register_player.h"
 #include "tests/support/files.h"
 
@@ -53,6 +54,9 @@ std::string WithStandIns(const std::string& part, bool match) {
     objects.push_back({{"name", "scoreManager"}, {"components", json::array({{{"type", "scoreManager"}}})}});
     objects.push_back({{"name", "livesManager"}, {"components", json::array({{{"type", "livesManager"}}})}});
     objects.push_back({{"name", "BarraEnergia"}, {"components", json::array({{{"type", "BarraEnergia"}}})}});
+    objects.push_back({{"name", "HUDPlayer"},
+                       {"children", json::array({{{"name", "Reloj"},
+                                                  {"components", json::array({{{"type", "reloj"}}})}}})}});
   }
   objects.push_back({{"name", "Ads"}, {"components", json::array({{{"type", "AdsManager"}}})}});
   return doc.dump();
@@ -91,6 +95,7 @@ TEST_F(UiPart, TheMatchUiPlaysPausesAndEndsThroughItsButtons) {
   EXPECT_FALSE(shown("Canvas/PausaPanel"));
   EXPECT_EQ(world.engine.clock().timeScale(), 1.0f);
 
+  const float endedAt = world.Component<reloj>("HUDPlayer/Reloj").tiempo;
   gestorGameOver::Instance()->GameOver();
   world.Frames(1);
   EXPECT_TRUE(shown("Canvas/GameOver"));
@@ -99,6 +104,13 @@ TEST_F(UiPart, TheMatchUiPlaysPausesAndEndsThroughItsButtons) {
   EXPECT_FALSE(shown("Canvas/CargarCreditosTx")) << "there is a credit, so no notice";
   EXPECT_TRUE(world.Component<fw::Button>("Canvas/botonRestart").interactable());
   EXPECT_EQ(text("Canvas/GameOver/Titulo"), "Game over!\n00000000");
+  // The match's time as the clock showed it when the match ended; the clock runs on behind the panel.
+  std::string clockText;
+  reloj::Escribir(endedAt, clockText);
+  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/GameOver/Tiempo").text(), clockText);
+  world.Frames(30);
+  EXPECT_GT(world.Component<reloj>("HUDPlayer/Reloj").tiempo, endedAt);
+  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/GameOver/Tiempo").text(), clockText);
 
   world.Component<fw::InputField>("Canvas/ponerNick/Input").SetText("Ana");
   Click("Canvas/ponerNick/Guardar");

@@ -18,10 +18,12 @@
 #include "framework/ui/input_field.h"
 #include "framework/ui/plain_text.h"
 #include "framework/ui/text_label.h"
+#include "localisation/cabeceraColumnas.h"
 #include "localisation/register_localisation.h"
 #include "match_core/register_match_core.h"
 #include "match_core/scoreManager.h"
 #include "match_flow/register_ads.h"
+#include "match_flow/LeaderboardManager.h"
 #include "match_flow/gestorGameOver.h"
 #include "player/BarraEnergia.h"
 #include "player/livesManager.h"
@@ -119,13 +121,66 @@ TEST_F(UiPart, TheMatchUiPlaysPausesAndEndsThroughItsButtons) {
   EXPECT_FALSE(shown("Canvas/CargarCreditosTx")) << "there is a credit, so no notice";
   EXPECT_TRUE(shown("Canvas/LeaderBoard"));
   EXPECT_EQ(world.CallsOf(fw::FakeLeaderboardClient::Operation::kUpdateDisplayName), 1u);
-  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/LeaderBoard/Cabecera").text(), "Pos.   Name   Score");
+  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/LeaderBoard/Cabecera/Puesto").text(), "Pos.");
+  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/LeaderBoard/Cabecera/Nombre").text(), "Name");
+  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/LeaderBoard/Cabecera/Puntos").text(), "Score");
 
   Click("Canvas/GameOver/VerVideo");
   EXPECT_EQ(world.Component<FakeAds>("Ads").shows, 1);
 
   Click("Canvas/botonRestart");
   EXPECT_EQ(world.prefs->GetInt("_credits"), 0) << "the restart spent the credit";
+}
+
+// Each heading stands over its column: a left-aligned column's heading starts
+// where its values start, a right-aligned one ends where they end, a centred
+// one is centred on them; all at the same anchor as a real row's labels.
+TEST_F(UiPart, TheLeaderboardHeaderLinesUpWithItsColumns) {
+  ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true)));
+  world.Frames(1);
+  LeaderboardManager* board = LeaderboardManager::Instance();
+  ASSERT_NE(board, nullptr);
+  fw::GameObject* row = world.engine.Instantiate(board->rowTemplate, board->rowsParent.get());
+  ASSERT_NE(row, nullptr);
+  std::vector<fw::PlainText*> values;
+  row->CollectComponentsInChildren<fw::PlainText>(values);
+  ASSERT_GE(values.size(), 3u);
+  const char* const headings[] = {"Puesto", "Nombre", "Puntos"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(headings[i]);
+    const fw::PlainText& heading =
+        world.Component<fw::PlainText>(std::string("Canvas/LeaderBoard/Cabecera/") + headings[i]);
+    EXPECT_EQ(heading.align(), values[i]->align());
+    EXPECT_FLOAT_EQ(heading.gameObject().position().x, values[i]->gameObject().position().x);
+    EXPECT_TRUE(heading.gameObject().activeSelf());
+  }
+  EXPECT_FALSE(world.Get("Canvas/LeaderBoard/Cabecera/Linea").activeSelf()) << "the whole line is not drawn too";
+}
+
+// Every language's header line parts into its three headings.
+TEST(LeaderboardHeader, EveryWordingPartsIntoThreeHeadings) {
+  const json header = ReadAsset("wordings.json")["leaderboard_header"];
+  ASSERT_FALSE(header.empty());
+  for (const auto& [field, line] : header.items()) {
+    const auto parts = cabeceraColumnas::Partir(line.get<std::string>());
+    for (const std::string& part : parts) EXPECT_FALSE(part.empty()) << field << ": " << line;
+  }
+}
+
+TEST(LeaderboardHeader, PartingRules) {
+  struct Case {
+    const char* line;
+    std::array<std::string, 3> parts;
+  };
+  const Case cases[] = {
+      {"Pos.   Name   Score", {"Pos.", "Name", "Score"}},
+      {"  Rank  Player name  Best score ", {"Rank", "Player name", "Best score"}},  // headings of two words
+      {"# Name Pts", {"#", "Name", "Pts"}},                                        // single spaces only
+      {"Top ten", {"", "Top ten", ""}},                                            // not three: over the names
+      {"A  B  C  D", {"", "A  B  C  D", ""}},
+      {"", {"", "", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cabeceraColumnas::Partir(c.line), c.parts) << c.line;
 }
 
 TEST_F(UiPart, TheRankingButtonAlsoOffersTheRestartAndWithoutCreditsTheNotice) {

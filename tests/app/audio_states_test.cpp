@@ -145,15 +145,15 @@ class AudioStates : public ::testing::Test {
  protected:
   using Clock = std::chrono::steady_clock;
 
-  // Frames as the window runs them, at the wall clock's pace.
+  // Frames as the window runs them, at the wall clock's pace; at least one.
   void RunFor(double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
+    do {
       const auto now = Clock::now();
       world_->Frame(std::chrono::duration<double>(now - lastFrame_).count());
       lastFrame_ = now;
       std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
-    }
+    } while (Clock::now() < end);
   }
   double Now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
   void Click(const std::string& path) {
@@ -203,6 +203,7 @@ TEST_F(AudioStates, EveryStateSoundsAsItShouldAndNothingClips) {
   stretches.push_back({"menu", menu + 0.8, Now() - kEdge, true});
 
   Click("MenuCanvas/Jugar");
+  RunFor(0.0);  // one frame: the scene change, however long building it takes
   const double match = Now();
   RunFor(5.0);
   ASSERT_EQ(world_->engine().activeSceneName(), "Juego");

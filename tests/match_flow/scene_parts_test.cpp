@@ -17,6 +17,7 @@
 #include "framework/ui/button.h"
 #include "framework/ui/input_field.h"
 #include "framework/ui/plain_text.h"
+#include "framework/ui/label_box.h"
 #include "framework/ui/text_label.h"
 #include "localisation/cabeceraColumnas.h"
 #include "localisation/register_localisation.h"
@@ -307,6 +308,58 @@ TEST_F(UiPart, AFullTopTenLiesInsideTheCanvasAboveTheBanner) {
     EXPECT_LE(p.x + row->width() / 2, fw::Viewport::kCanvasWidth);
     EXPECT_GE(p.y - row->height() / 2, 0.0f);
     EXPECT_LE(p.y + row->height() / 2, bannerTop) << "under the banner";
+  }
+}
+
+// A panel's title sits inside the panel's inner frame line, never on it.
+// The line is drawn in panel.svg from 22 to 26 of its 300 units of height.
+TEST_F(UiPart, PanelTitlesSitBelowTheirFrameLine) {
+  struct Case {
+    const char* part;
+    const char* panel;
+  };
+  const Case cases[] = {{"juego_ui.json", "Canvas/GameOver"},
+                        {"juego_ui.json", "Canvas/PausaPanel"},
+                        {"juego_ui.json", "Canvas/LeaderBoard"},
+                        {"juego_ui.json", "Canvas/ponerNick"},
+                        {"menu_ui.json", "MenuCanvas/PanelComoJugar"}};
+  constexpr float kLineBottom = 26.0f / 300.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    flowtest::FlowWorld part(KESTRUMBLE_SOURCE_DIR "/assets");
+    RegisterLocalisation(part.registry);
+    RegisterPlayer(part.registry);
+    part.registry.Register<scoreManager>();
+    part.registry.Register<FakeAds>();
+    ASSERT_TRUE(part.Load(WithStandIns(c.part, std::string(c.part) == "juego_ui.json")));
+    const fw::GameObject& panel = part.Get(c.panel);
+    const fw::Sprite& frame = part.Component<fw::Sprite>(c.panel);
+    ASSERT_EQ(frame.image(), "panel.svg");
+    const float line = panel.position().y - frame.height() / 2 + kLineBottom * frame.height();
+    // The title is the panel's first label: "Titulo", or the name prompt's text.
+    const fw::GameObject* title = nullptr;
+    for (const char* name : {"Titulo", "Texto"})
+      if (!title)
+        for (auto& child : panel.children())
+          if (child->name() == name) title = child.get();
+    ASSERT_NE(title, nullptr);
+    const fw::Label* label = title->GetComponent<fw::Label>();
+    ASSERT_NE(label, nullptr);
+    const fw::LabelBox box = fw::BoxOf(*label);
+    ASSERT_GT(box.height, 0.0f);
+    EXPECT_GE(title->position().y - box.height / 2, line) << "the title's box reaches over the frame line";
+  }
+}
+
+// The menu's lowest button keeps a clear gap above the banner.
+TEST_F(UiPart, TheMenuButtonsKeepClearOfTheBanner) {
+  world.loader.AddScene("Juego", "juego_ui.json");
+  ASSERT_TRUE(world.Load(WithStandIns("menu_ui.json", false)));
+  const fw::CanvasRect banner = fw::HouseAdsOverlay::BannerRect(fw::BannerPosition::BottomCenter);
+  for (const char* path : {"MenuCanvas/Jugar", "MenuCanvas/ComoJugar", "MenuCanvas/VerVideo", "MenuCanvas/Salir"}) {
+    const fw::Button& button = world.Component<fw::Button>(path);
+    const float bottom = button.gameObject().position().y + button.height() / 2;
+    EXPECT_LE(bottom, banner.y - banner.height / 2 - 24.0f) << path;
   }
 }
 

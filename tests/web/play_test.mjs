@@ -63,8 +63,8 @@ async function shot(name) {
   return decodePng(fs.readFileSync(file));
 }
 async function digitOfCredits(name) {
-  const [x, y] = await at(505, 343);
-  const [x2, y2] = await at(538, 380);
+  const [x, y] = await at(505, 328);
+  const [x2, y2] = await at(538, 365);
   const file = path.join(shots, `web-credits-${name}.png`);
   await page.screenshot({path: file, clip: {x, y, width: x2 - x, height: y2 - y}});
   return decodePng(fs.readFileSync(file));
@@ -99,7 +99,7 @@ try {
   let playing = false;
   for (let i = 0; i < 15 && !playing; i++) {
     const from = lines.length;
-    await tap(480, 413);
+    await tap(480, 387);
     await sleep(1500);
     playing = !lines.slice(from).some(l => l.includes("no está listo"));
   }
@@ -112,7 +112,7 @@ try {
   check(earned === 2, `the video's credit is saved (credits ${earned})`);
 
   const matchFrom = lines.length;
-  await tap(480, 226);  // Play
+  await tap(480, 218);  // Play
   check(await waitForLine("Login validado", 30000, matchFrom), "a tap on Play starts a match that logs in to the board");
   // The joystick, bottom left: a thumb pushing it left and right for a few seconds.
   const [jx, jy] = await at(150, 400);
@@ -133,10 +133,15 @@ try {
   // (a letter outside ASCII, a mistake taken back with Backspace, Enter to save).
   // Its last letter is outside the page's cut-down CJK font: a placeholder box, never a failure.
   const name = "Wé龘" + String(Date.now() % 100000);
-  await tap(625, 101);  // the name field
-  await sleep(300);
-  check(await page.evaluate(() => document.activeElement && document.activeElement.id === "text-entry"),
-        "a tap on the name field focuses the input that brings up the keyboard");
+  // The name panel opens once the game over has played out: tap its field until it is there.
+  const typing = () => page.evaluate(() => !!document.activeElement && document.activeElement.id === "text-entry");
+  let focused = false;
+  for (let i = 0; i < 40 && !focused; i++) {
+    await tap(625, 101);  // the name field
+    await sleep(500);
+    focused = await typing();
+  }
+  check(focused, "a tap on the name field focuses the input that brings up the keyboard");
   await page.keyboard.type("W", {delay: 60});
   await page.keyboard.sendCharacter("é");
   await page.keyboard.sendCharacter("龘");

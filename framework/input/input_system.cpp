@@ -257,6 +257,18 @@ bool InputSystem::FocusField(Engine& engine, std::string_view path, std::string&
   return true;
 }
 
+std::vector<InputSystem::FieldArea> InputSystem::FieldAreas(Engine& engine) const {
+  std::vector<FieldArea> areas;
+  const Viewport& vp = state_.viewport();
+  for (InputField* f : LiveComponents<InputField>(engine)) {
+    const Vec3 p = f->gameObject().position();
+    const Point2 a = vp.CanvasToWindow({p.x - f->width() / 2, p.y - f->height() / 2});
+    const Point2 b = vp.CanvasToWindow({p.x + f->width() / 2, p.y + f->height() / 2});
+    areas.push_back({RectF{a.x, a.y, b.x - a.x, b.y - a.y}, f->text(), f == focused_.get()});
+  }
+  return areas;
+}
+
 void InputSystem::TellTap(InputEvent::Kind kind, std::string_view path) {
   if (InputTap* tap = state_.tap()) tap->OnInput(InputEvent{kind, 0, 0.0f, 0.0f, std::string(path)});
 }

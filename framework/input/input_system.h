@@ -67,6 +67,15 @@ class InputSystem : public EngineSystem {
   /// set when no active object with an InputField is there.
   bool FocusField(Engine& engine, std::string_view path, std::string& error);
   InputField* focusedField() const { return focused_.get(); }
+  /// A text field as the window shows it, for a platform that opens its own
+  /// keyboard over the field (the browser's hidden input).
+  struct FieldArea {
+    RectF window;  // window pixels
+    std::string text;
+    bool focused = false;
+  };
+  /// Every live text field, in hierarchy order.
+  std::vector<FieldArea> FieldAreas(Engine& engine) const;
 
   InputState& state() { return state_; }
 

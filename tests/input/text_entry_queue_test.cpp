@@ -94,3 +94,28 @@ TEST(TextEntryQueue, AClosedKeyboardLeavesTheFieldAndNeverPauses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a page's keyboard must open: the field's rectangle in window pixels,
+// in a window twice the canvas and in a letterboxed one.
+TEST(TextEntryQueue, FieldAreasAreWhereTheWindowShowsTheFields) {
+  Typing t;
+  t.world.state.SetWindowSize(2560, 1440);
+  t.world.Frames(1);
+  auto areas = t.world.system.FieldAreas(t.world.engine);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0].window, (fw::RectF{880, 940, 800, 120}));
+  EXPECT_FALSE(areas[0].focused);
+
+  t.world.state.SetWindowSize(1280, 1000);  // bars above and below the 1280x720 field
+  t.Tap(640, 140 + 500);
+  t.Send({Text("Ana")});
+  areas = t.world.system.FieldAreas(t.world.engine);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0].window, (fw::RectF{440, 610, 400, 60}));
+  EXPECT_TRUE(areas[0].focused);
+  EXPECT_EQ(areas[0].text, "Ana");
+}
+
+}  // namespace

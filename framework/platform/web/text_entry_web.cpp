@@ -8,8 +8,6 @@
 #include "framework/input/input_state.h"
 #include "framework/input/input_system.h"
 #include "framework/runtime/engine.h"
-#include "framework/runtime/game_object.h"
-#include "framework/ui/input_field.h"
 
 // The page's side lives in text_entry.js (a --pre-js of the page).
 EM_JS(int, kestrumble_entry_take, (char* buffer, int capacity), {
@@ -44,16 +42,17 @@ void WebTextEntry::Publish(Engine& engine, const InputState& state) {
   const float w = static_cast<float>(vp.windowWidth()), h = static_cast<float>(vp.windowHeight());
   if (w <= 0.0f || h <= 0.0f) return;
   kestrumble_entry_begin();
-  for (InputField* f : engine.Components<InputField>()) {
-    const GameObject& o = f->gameObject();
-    if (!o.activeInScene() || o.destroyRequested()) continue;
-    const Vec3 p = o.position();
-    const Point2 a = vp.CanvasToWindow({p.x - f->width() / 2, p.y - f->height() / 2});
-    const Point2 b = vp.CanvasToWindow({p.x + f->width() / 2, p.y + f->height() / 2});
-    kestrumble_entry_field(a.x / w, a.y / h, b.x / w, b.y / h, f->text().c_str());
+  std::string focusedText;
+  bool focused = false;
+  for (const InputSystem::FieldArea& f : system_.FieldAreas(engine)) {
+    const RectF& r = f.window;
+    kestrumble_entry_field(r.x / w, r.y / h, (r.x + r.w) / w, (r.y + r.h) / h, f.text.c_str());
+    if (f.focused) {
+      focused = true;
+      focusedText = f.text;
+    }
   }
-  const InputField* focused = system_.focusedField();
-  kestrumble_entry_end(focused != nullptr, focused ? focused->text().c_str() : "", queue_.empty());
+  kestrumble_entry_end(focused, focusedText.c_str(), queue_.empty());
 }
 
 }  // namespace fw

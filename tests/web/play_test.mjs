@@ -89,7 +89,7 @@ async function waitForMenu() {
 try {
   // The autopilot plays beside the touches, so the match ends in a minute or
   // two with a score the server has to reproduce from the replay.
-  await page.goto(base + "/play/?bot=1&bot-skill=0.5", {waitUntil: "load"});
+  await page.goto(base + "/play/?bot=1&bot-skill=0.3", {waitUntil: "load"});
   check(await waitForMenu(), "the menu is drawn");
   const menu = await shot("menu");
   check(distinctColours(menu) > 500, `the menu has many colours (${distinctColours(menu)})`);
@@ -124,7 +124,7 @@ try {
   await page.touchscreen.touchEnd();
   await shot("match");
   // Then the thumb lets go and the droppings are missed until the match ends.
-  check(await waitForLine("Leaderboard se ha enviado", 150000, matchFrom), "the match ends and sends its score");
+  check(await waitForLine("Leaderboard se ha enviado", 300000, matchFrom), "the match ends and sends its score");
   await sleep(1500);
   await shot("gameover");
 

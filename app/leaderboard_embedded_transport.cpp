@@ -84,7 +84,10 @@ LeaderboardOutcome<LeaderboardStatisticsResult> EmbeddedLeaderboardTransport::Up
         {player, statistics[0].name, statistics[0].value});
     if (v.kind != server::Verdict::Kind::kVerified)
       throw server::ServiceError(server::ErrorKind::kInvalidRequest, "replay refused: " + v.reason);
-    s.UpdateStatistics(player, {{statistics[0].name, statistics[0].value}});
+    if (!s.StoreVerifiedScore(player, statistics[0].name, static_cast<std::int32_t>(statistics[0].value),
+                              v.content_hash, std::string(replay.begin(), replay.end())))
+      throw server::ServiceError(server::ErrorKind::kInvalidRequest,
+                                 "replay refused: this run was already submitted by another player");
     return LeaderboardStatisticsResult{};
   });
 }

@@ -9,14 +9,16 @@
 #include "app/game_world.h"
 #include "app/replay_playback.h"
 #include "app/sim_digest.h"
+#include "framework/replay/replay_codec.h"
 #include "framework/runtime/engine.h"
+#include "server/crypto.h"
 
 namespace app {
 namespace {
 
 using server::Verdict;
 
-Verdict Refuse(std::string why) { return Verdict{Verdict::Kind::kRefused, std::move(why)}; }
+Verdict Refuse(std::string why) { return Verdict{Verdict::Kind::kRefused, std::move(why), {}}; }
 
 // The score the game submitted at each game over: the stored score when the panel first shows.
 class GameOverWatch : public fw::EngineObserver {
@@ -66,13 +68,23 @@ std::string ImplausibleRun(const fw::Replay& replay, const ReplayVerifierLimits&
   return {};
 }
 
+std::string RunContentHash(const fw::Replay& replay) {
+  // The records in their canonical byte form, uncompressed: a file deflated
+  // anew, or with another header, still names the same run.
+  fw::ReplayEncoder encoder;
+  for (const fw::ReplayRecord& r : replay.records) encoder.Record(r);
+  encoder.FlushRun();
+  const auto& bytes = encoder.bytes();
+  return server::Sha256Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 GameReplayVerifier::GameReplayVerifier(std::filesystem::path assetsDir, ReplayVerifierLimits limits)
     : assetsDir_(std::move(assetsDir)), limits_(limits), digest_(SimulationDigest(assetsDir_)) {}
 
 Verdict GameReplayVerifier::Verify(std::string_view bytes, const server::ScoreClaim& claim) {
   fw::ReplayReadResult read =
       fw::ReadReplay(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), limits_.bytes);
-  if (read.tooLarge) return Verdict{Verdict::Kind::kTooLarge, "too long: " + read.error};
+  if (read.tooLarge) return Verdict{Verdict::Kind::kTooLarge, "too long: " + read.error, {}};
   if (!read.replay) return Refuse("malformed replay: " + read.error);
   if (read.replay->header.simulation != digest_)
     return Refuse("unknown simulation version " + read.replay->header.simulation + ": update the game");
@@ -81,7 +93,7 @@ Verdict GameReplayVerifier::Verify(std::string_view bytes, const server::ScoreCl
   if (const double s = replay.Seconds(); s > limits_.maxGameSeconds)
     return Verdict{Verdict::Kind::kTooLarge, "too long: " + std::to_string(static_cast<long long>(s)) +
                                                  " s of play (at most " +
-                                                 std::to_string(static_cast<long long>(limits_.maxGameSeconds)) + ")"};
+                                                 std::to_string(static_cast<long long>(limits_.maxGameSeconds)) + ")", {}};
   if (std::string why = ImplausibleRun(replay, limits_); !why.empty()) return Refuse("implausible run: " + why);
 
   Options options;
@@ -111,7 +123,7 @@ Verdict GameReplayVerifier::Verify(std::string_view bytes, const server::ScoreCl
   if (last.score != claim.value)
     return Refuse("mismatch at frame " + std::to_string(last.frame) + ": the replay scores " +
                   std::to_string(last.score) + ", not " + std::to_string(claim.value));
-  return Verdict{Verdict::Kind::kVerified, {}};
+  return Verdict{Verdict::Kind::kVerified, {}, RunContentHash(replay)};
 }
 
 }  // namespace app

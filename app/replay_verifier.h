@@ -32,6 +32,10 @@ class GameReplayVerifier : public server::ScoreVerifier {
   std::string digest_;
 };
 
+/// A digest of the run itself: its seeds, frame times and input, whatever
+/// its header or its file's compression.
+std::string RunContentHash(const fw::Replay& replay);
+
 /// What a replay's run looks like to a referee before it is played: empty
 /// when plausible, else why not.
 std::string ImplausibleRun(const fw::Replay& replay, const ReplayVerifierLimits& limits);

@@ -25,6 +25,7 @@ Route RouteOf(const std::string& p) {
   if (p == "/healthz") return Route::kHealth;
   if (p == "/readyz") return Route::kReady;
   if (p == "/metrics") return Route::kMetrics;
+  if (p.rfind("/v1/replay/", 0) == 0) return Route::kReplay;
   return Route::kOther;
 }
 
@@ -87,7 +88,8 @@ json EntriesJson(const std::vector<BoardEntry>& entries) {
     out.push_back({{"position", e.position},
                    {"display_name", e.display_name ? json(*e.display_name) : json(nullptr)},
                    {"player_id", e.player_id},
-                   {"value", e.value}});
+                   {"value", e.value},
+                   {"replay_id", e.replay_id ? json(*e.replay_id) : json(nullptr)}});
   return out;
 }
 
@@ -102,6 +104,13 @@ void BrowserHeaders(HttpResponse& r) {
   r.Set("Referrer-Policy", "no-referrer");
   r.Set("X-Frame-Options", "DENY");
   r.Set("Cache-Control", "no-store");
+}
+
+// With the web game served, "watch" plays a replay in the page; without it,
+// the link downloads the file for the desktop game.
+bool WatchInBrowser(const StaticSite& site) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(site.root() / "index.html", ec);
 }
 
 }  // namespace
@@ -288,11 +297,25 @@ void HttpApi::Routes() {
     return res;
   });
 
+  // A board entry's replay, public like the board. The id only selects a row;
+  // it never reaches a path or a query's text.
+  r.AddPrefix("GET", "/v1/replay/", [this](const HttpRequest& req) {
+    const std::string id = req.path.substr(std::string_view("/v1/replay/").size());
+    HttpResponse res;
+    res.body = service_.GetReplay(id);
+    res.Set("Content-Type", "application/octet-stream");
+    res.Set("Content-Disposition", "attachment; filename=\"kestrumble-" + id + ".krpl\"");
+    res.Set("X-Content-Type-Options", "nosniff");
+    // A replay id names one run's bytes for good: a new best gets a new id.
+    res.Set("Cache-Control", "public, max-age=86400, immutable");
+    return res;
+  });
+
   auto page = [this](const HttpRequest&) {
     const auto entries = service_.GetLeaderboard(options_.page_statistic, 0, kLeaderboardMaxCount);
     HttpResponse res;
     res.Set("Content-Type", "text/html; charset=utf-8");
-    res.body = RenderLeaderboardPage(options_.page_statistic, entries);
+    res.body = RenderLeaderboardPage(options_.page_statistic, entries, WatchInBrowser(site_));
     BrowserHeaders(res);
     return res;
   };

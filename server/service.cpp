@@ -135,6 +135,30 @@ void Service::UpdateStatistics(const std::string& player_id, const std::vector<S
   Guarded([&] { batcher_->Submit(std::move(writes)); });
 }
 
+bool Service::StoreVerifiedScore(const std::string& player_id, const std::string& statistic, std::int32_t value,
+                                 const std::string& content_hash, std::string replay) {
+  CheckConfigured(statistic);
+  if (auto why = CheckStatisticValue(value); !why.empty()) throw ServiceError(ErrorKind::kInvalidRequest, why);
+  VerifiedWrite w{{player_id, statistic, value, NextAchievementTime()}, RandomHex(8), content_hash, std::move(replay)};
+  // Verified scores are rare (each costs a whole run of simulation), so each
+  // commits on its own rather than through the batcher.
+  const VerifiedWriteResult result = Guarded([&] { return store_->ApplyVerifiedScore(w); });
+  if (result == VerifiedWriteResult::kAnotherPlayers) return false;
+  if (result == VerifiedWriteResult::kNewBest) cache_.OnScoresCommitted({w.score});
+  return true;
+}
+
+std::string Service::GetReplay(const std::string& replay_id) {
+  // Replay ids are 16 lower-case hex digits; anything else names nothing.
+  const bool wellFormed = replay_id.size() == 16 && std::all_of(replay_id.begin(), replay_id.end(), [](char c) {
+                            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                          });
+  if (!wellFormed) throw ServiceError(ErrorKind::kNotFound, "no such replay");
+  auto bytes = Guarded([&] { return store_->ReplayBytes(replay_id); });
+  if (!bytes) throw ServiceError(ErrorKind::kNotFound, "no such replay");
+  return std::move(*bytes);
+}
+
 std::vector<BoardEntry> Service::GetLeaderboard(const std::string& statistic, int start, int max) {
   CheckConfigured(statistic);
   if (start < 0) throw ServiceError(ErrorKind::kInvalidRequest, "start must be 0 or more");

@@ -55,6 +55,13 @@ class Service {
   /// Stores the name as it will be shown (trimmed) and returns it.
   std::string UpdateDisplayName(const std::string& player_id, const std::string& display_name);
   void UpdateStatistics(const std::string& player_id, const std::vector<StatisticValue>& statistics);
+  /// Stores a score its replay reproduced, with that replay (`content_hash`
+  /// names the run itself). False, with nothing stored, when the same run was
+  /// verified for another player before.
+  bool StoreVerifiedScore(const std::string& player_id, const std::string& statistic, std::int32_t value,
+                          const std::string& content_hash, std::string replay);
+  /// The bytes of a board entry's replay; kNotFound when no entry has it.
+  std::string GetReplay(const std::string& replay_id);
   std::vector<BoardEntry> GetLeaderboard(const std::string& statistic, int start, int max);
   /// True when GetLeaderboard with these values needs no database (a fresh
   /// board in memory) or fails on its values alone.

@@ -94,6 +94,8 @@ class SwitchableStore : public Store {
     if (test_support::Gate* gate = hold_commits.load()) gate->Enter();
     inner_->ApplyScores(w);
   }
+  VerifiedWriteResult ApplyVerifiedScore(const VerifiedWrite& w) override { Check(); return inner_->ApplyVerifiedScore(w); }
+  std::optional<std::string> ReplayBytes(const std::string& id) override { Check(); return inner_->ReplayBytes(id); }
   std::vector<BoardEntry> Top(const std::string& s, int start, int max) override {
     Check();
     ++top_calls;

@@ -1,5 +1,6 @@
 #include "app/replay_verifier.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -68,11 +69,24 @@ std::string ImplausibleRun(const fw::Replay& replay, const ReplayVerifierLimits&
   return {};
 }
 
-std::string RunContentHash(const fw::Replay& replay) {
-  // The records in their canonical byte form, uncompressed: a file deflated
-  // anew, or with another header, still names the same run.
+std::string RunContentHash(const fw::Replay& replay, std::uint64_t lastFrame) {
+  // The records in their canonical byte form, uncompressed, up to the frame
+  // that settled the score: a file deflated anew, with another header, or
+  // with frames added after its game over, still names the same run.
   fw::ReplayEncoder encoder;
-  for (const fw::ReplayRecord& r : replay.records) encoder.Record(r);
+  std::uint64_t frame = replay.header.startFrame;
+  for (const fw::ReplayRecord& r : replay.records) {
+    if (r.kind == fw::ReplayRecord::Kind::Frame) {
+      if (frame >= lastFrame) break;
+      fw::ReplayRecord upTo = r;
+      upTo.count = std::min(r.count, lastFrame - frame);
+      encoder.Record(upTo);
+      frame += upTo.count;
+      if (upTo.count < r.count) break;  // what follows belongs to later frames
+      continue;
+    }
+    if (r.kind != fw::ReplayRecord::Kind::End) encoder.Record(r);
+  }
   encoder.FlushRun();
   const auto& bytes = encoder.bytes();
   return server::Sha256Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -123,7 +137,7 @@ Verdict GameReplayVerifier::Verify(std::string_view bytes, const server::ScoreCl
   if (last.score != claim.value)
     return Refuse("mismatch at frame " + std::to_string(last.frame) + ": the replay scores " +
                   std::to_string(last.score) + ", not " + std::to_string(claim.value));
-  return Verdict{Verdict::Kind::kVerified, {}, RunContentHash(replay)};
+  return Verdict{Verdict::Kind::kVerified, {}, RunContentHash(replay, last.frame)};
 }
 
 }  // namespace app

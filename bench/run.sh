@@ -41,6 +41,14 @@ echo "   $(value verdict "$work/verify.out"): $(value reason "$work/verify.out")
 row "verifications per CPU s, 8-minute run" "1/s" "$vrate" "$mrate" "ratio >= 0.8" "$(pass "$vrate >= 0.8 * $mrate")"
 row "replay size, 8-minute bot run" KiB "$(calc "$(stat -c %s "$work/run.krp") / 1024")" "-" "< 128" \
   "$(pass "$(stat -c %s "$work/run.krp") < 131072")"
+# A person's input: a key held and let go about three times a second for the whole match.
+awk 'BEGIN { for (t = 0.5; t < 480; t += 0.35) { k = (int(t / 0.35) % 2) ? "Left" : "Right";
+  printf "{\"t\": %.2f, \"key\": \"%s\", \"down\": true}\n{\"t\": %.2f, \"key\": \"%s\", \"down\": false}\n", t, k, t + 0.3, k } }' \
+  >"$work/keys.jsonl"
+"$game" --headless --scene Juego --seconds 482 --seed 1 --dt 0.0166666667 --offline --data-dir "$work/keys" \
+  --input-script "$work/keys.jsonl" --record "$work/keys.krp" >/dev/null 2>&1
+row "replay size, 8-minute keyboard run" KiB "$(calc "$(stat -c %s "$work/keys.krp") / 1024")" "-" "< 64" \
+  "$(pass "$(stat -c %s "$work/keys.krp") < 65536")"
 
 echo "== allocations on the frame path" >&2
 "$bin/bench_sim_alloc" "${match[@]}" --data-dir "$work/alloc" >"$work/alloc.json" 2>/dev/null

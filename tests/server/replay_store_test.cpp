@@ -10,20 +10,12 @@ namespace {
 
 using testing::Backend;
 
-class ReplayStoreTest : public ::testing::TestWithParam<Backend> {
+class ReplayStoreTest : public testing::BackendTest {
  protected:
   void SetUp() override {
-    store_ = testing::FreshStore(GetParam(), scratch_);
-    if (!store_) {
-      KESTRUMBLE_WITHOUT_POSTGRES(
-          "KESTRUMBLE_TEST_PG is not set: no PostgreSQL server to test against "
-          "(make test starts one through tools/test_services.sh)");
-    }
+    BackendTest::SetUp();
+    if (!store_) return;
     for (const char* id : {"ana", "bea"}) ASSERT_TRUE(store_->InsertPlayer(id, std::string("hash-") + id, 1));
-  }
-  void TearDown() override {
-    store_.reset();
-    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
   }
   VerifiedWriteResult Write(const std::string& player, int value, const std::string& replay_id, const std::string& run,
                             const std::string& bytes) {
@@ -34,8 +26,6 @@ class ReplayStoreTest : public ::testing::TestWithParam<Backend> {
       if (e.player_id == player) return e.replay_id;
     return std::nullopt;
   }
-  std::unique_ptr<Store> store_;
-  std::filesystem::path scratch_;
   std::int64_t clock_ = 0;
 };
 

@@ -228,6 +228,10 @@ GameWorld::~GameWorld() {
   if (prefs_) prefs_->Flush();
 }
 
+void GameWorld::AcceptReplaysToWatch() {
+  leaderboard_->SetReplayViewer([this](std::vector<std::uint8_t> replay) { replayToWatch_ = std::move(replay); });
+}
+
 void GameWorld::SetRenderer(fw::Renderer* renderer) { presenter_.SetRenderer(renderer); }
 
 void GameWorld::WaitForServices() {

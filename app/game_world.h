@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/options.h"
 #include "framework/animation/animation_library.h"
@@ -96,6 +98,11 @@ class GameWorld {
   void SetWindowSuspended(bool suspended) { windowSuspended_ = suspended; }
   /// Records the runs of this world; null while playing a replay back.
   ReplayRecorder* recorder() { return recorder_.get(); }
+  /// For a program that can show replays (the window): the game then offers
+  /// "watch" on the rows of its table that have one, and a fetched replay
+  /// waits here until the program takes it.
+  void AcceptReplaysToWatch();
+  std::optional<std::vector<std::uint8_t>> TakeReplayToWatch() { return std::exchange(replayToWatch_, std::nullopt); }
   /// The digest of the simulation this world runs (code and scene data).
   const std::string& simulationDigest() const { return simulationDigest_; }
 
@@ -122,6 +129,7 @@ class GameWorld {
   fw::AnimationSystem animations_;
   fw::ScenePresenter presenter_;
   fw::StoppedTimeSilencer silencer_;
+  std::optional<std::vector<std::uint8_t>> replayToWatch_;
   // The engine comes after every service its behaviours may still call while it tears down.
   std::unique_ptr<fw::Engine> enginePtr_;
   fw::Engine& engine_;

@@ -92,13 +92,20 @@ LeaderboardOutcome<LeaderboardStatisticsResult> EmbeddedLeaderboardTransport::Up
   });
 }
 
+LeaderboardOutcome<std::vector<std::uint8_t>> EmbeddedLeaderboardTransport::FetchReplay(const std::string& replay_id) {
+  return Call<std::vector<std::uint8_t>>("FetchReplay", [&](server::Service& s) {
+    const std::string bytes = s.GetReplay(replay_id);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  });
+}
+
 LeaderboardOutcome<LeaderboardResult> EmbeddedLeaderboardTransport::GetLeaderboard(const std::string& ticket,
                                                                                    const LeaderboardRequest& request) {
   return Call<LeaderboardResult>("GetLeaderboard", [&](server::Service& s) {
     s.Authenticate(ticket);
     LeaderboardResult result;
     for (const auto& e : s.GetLeaderboard(request.statistic, request.start_position, request.max_count))
-      result.entries.push_back({e.position, e.display_name, e.player_id, e.value});
+      result.entries.push_back({e.position, e.display_name, e.player_id, e.value, e.replay_id});
     return result;
   });
 }

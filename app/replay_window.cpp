@@ -58,50 +58,25 @@ void DrawProgress(fw::DrawList& list, double fraction, const Controls& controls)
   }
 }
 
-}  // namespace
-
-int RunReplayWindow(const Options& options) {
-  std::string error;
-  std::optional<fw::Replay> replay = LoadReplayForPlayback(*options.replay, error);
-  if (!replay) {
-    std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
-    return 1;
-  }
-  GameWorld world(options, false, nullptr, &*replay);
-  if (std::string refusal = ReplayRefusal(*replay, world.simulationDigest()); !refusal.empty()) {
-    std::fprintf(stderr, "kestrumble: %s\n", refusal.c_str());
-    return 1;
-  }
-  fw::SdlRendererConfig config;
-  config.assetsDir = world.assetsDir();
-  config.log = &world.log();
-  config.vsync = false;
-  auto renderer = fw::SdlRenderer::Create(config, &error);
-  if (!renderer) {
-    std::fprintf(stderr, "kestrumble: cannot open the game window: %s\n", error.c_str());
-    return 1;
-  }
-  world.SetRenderer(renderer.get());
-
+// Plays `replay` in `world` (built to play it) until left, closed, over the
+// --seconds limit, or diverged (false with `error`).
+bool PlayInWindow(GameWorld& world, const fw::Replay& replay, fw::SdlRenderer& renderer, const Options& options,
+                  bool& closing, std::string& error) {
   // The window's events go to a state of their own: the game sees only the recorded input.
   fw::SdlInputSource events;
   fw::InputState keys;
-  bool closing = false;
   fw::SdlInputSource::WindowCallbacks callbacks;
-  callbacks.resized = [&](int w, int h) { renderer->SetOutputSize(w, h); };
+  callbacks.resized = [&](int w, int h) { renderer.SetOutputSize(w, h); };
   callbacks.closeRequested = [&] { closing = true; };
   events.SetWindowCallbacks(std::move(callbacks));
 
-  ReplayPlayback playback(*replay, world);
+  ReplayPlayback playback(replay, world);
   Controls controls;
   world.presenter().AddOverlay([&](fw::DrawList& list) {
     const double total = static_cast<double>(playback.totalFrames());
     DrawProgress(list, total > 0 ? static_cast<double>(playback.framesPlayed()) / total : 1.0, controls);
   });
-  if (!playback.Start(error)) {
-    std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
-    return 1;
-  }
+  if (!playback.Start(error)) return false;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   double owed = 0.0;    // real seconds of replay due and not yet played
@@ -129,13 +104,60 @@ int RunReplayWindow(const Options& options) {
     // Paused, finished or between recorded frames: the scene is drawn again as it stands.
     if (!stepped) {
       world.presenter().Build(world.engine());
-      renderer->Render(world.presenter().list());
+      renderer.Render(world.presenter().list());
     }
     // Without vsync (a shown frame may play several recorded ones) the loop paces itself.
     std::this_thread::sleep_until(now + std::chrono::microseconds(kShownFrameMicros));
   }
   if (playback.divergence()) {
-    std::fprintf(stderr, "kestrumble: %s\n", playback.divergence()->c_str());
+    error = *playback.divergence();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WatchReplayInWindow(const Options& options, const std::vector<std::uint8_t>& bytes, fw::SdlRenderer& renderer,
+                         bool& closing, std::string& error) {
+  std::optional<fw::Replay> replay = LoadReplayForPlayback(bytes, "the board's replay", error);
+  if (!replay) return false;
+  Options watching = options;
+  watching.seconds.reset();  // the live run's limit is not the replay's
+  GameWorld world(watching, false, nullptr, &*replay);
+  if (std::string refusal = ReplayRefusal(*replay, world.simulationDigest()); !refusal.empty()) {
+    error = refusal;
+    return false;
+  }
+  world.SetRenderer(&renderer);
+  return PlayInWindow(world, *replay, renderer, watching, closing, error);
+}
+
+int RunReplayWindow(const Options& options) {
+  std::string error;
+  std::optional<fw::Replay> replay = LoadReplayForPlayback(*options.replay, error);
+  if (!replay) {
+    std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
+    return 1;
+  }
+  GameWorld world(options, false, nullptr, &*replay);
+  if (std::string refusal = ReplayRefusal(*replay, world.simulationDigest()); !refusal.empty()) {
+    std::fprintf(stderr, "kestrumble: %s\n", refusal.c_str());
+    return 1;
+  }
+  fw::SdlRendererConfig config;
+  config.assetsDir = world.assetsDir();
+  config.log = &world.log();
+  config.vsync = false;
+  auto renderer = fw::SdlRenderer::Create(config, &error);
+  if (!renderer) {
+    std::fprintf(stderr, "kestrumble: cannot open the game window: %s\n", error.c_str());
+    return 1;
+  }
+  world.SetRenderer(renderer.get());
+  bool closing = false;
+  if (!PlayInWindow(world, *replay, *renderer, options, closing, error)) {
+    std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
     return 1;
   }
   return 0;

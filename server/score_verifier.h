@@ -28,7 +28,7 @@ struct Verdict {
   /// For a verified run: a digest of the run itself (its seeds, frame times
   /// and input), the same however its file was compressed or framed. One run
   /// belongs to one player.
-  std::string content_hash;
+  std::string content_hash = {};
 };
 
 class ScoreVerifier {

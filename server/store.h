@@ -28,7 +28,7 @@ struct BoardEntry {
   std::optional<std::string> display_name;
   std::string player_id;
   std::int32_t value = 0;
-  std::optional<std::string> replay_id;  // set when the entry's run can be watched
+  std::optional<std::string> replay_id = std::nullopt;  // set when the entry's run can be watched
 };
 
 /// A score that came with the replay that reproduced it.

@@ -13,6 +13,7 @@
 #include "framework/replay/replay_reader.h"
 #include "framework/replay/replay_writer.h"
 #include "app/leaderboard_embedded_transport.h"
+#include "framework/services/leaderboard_http_transport.h"
 #include "tests/app/headless_run.h"
 #include "tests/server/api_fixture.h"
 
@@ -148,6 +149,11 @@ TEST(Verification, ABotRunIsStoredAndEveryTamperedUploadIsRefusedWithItsReason) 
   auto served = c.Get("/v1/replay/" + board[0]["replay_id"].get<std::string>());
   ASSERT_TRUE(served);
   ASSERT_EQ(served->status, 200);
+  // The game's own client fetches the same bytes, to watch the row.
+  fw::HttpLeaderboardTransport game(url);
+  const auto fetched = game.FetchReplay(board[0]["replay_id"].get<std::string>());
+  ASSERT_TRUE((std::holds_alternative<std::vector<std::uint8_t>>(fetched)));
+  EXPECT_EQ(Bytes(std::get<std::vector<std::uint8_t>>(fetched)), served->body);
   const std::string rewritten = Bytes(Rewrite(replay, replay.header, [](auto&) {}));
   ASSERT_NE(rewritten, Bytes(honest));
   for (const std::string& stolen : {served->body, Bytes(honest), rewritten}) {

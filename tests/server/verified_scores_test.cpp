@@ -1,8 +1,11 @@
 // The verified-score route over a verifier the test controls: what reaches
 // the board, what is refused and with which status, and the bounded queue.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 
@@ -183,6 +186,21 @@ TEST(VerifiedScores, EachEntrysReplayIsPublicAndOneRunBelongsToOnePlayer) {
     ASSERT_TRUE(r) << bad;
     EXPECT_EQ(r->status, 404) << bad << " " << r->body;
   }
+}
+
+TEST(VerifiedScores, WithTheWebGameServedThePageWatchesInTheBrowser) {
+  FakeVerifier verifier;
+  HttpOptions options = ApiServer::Defaults();
+  const std::filesystem::path web = ::testing::TempDir() + "/web-game-" + std::to_string(::getpid());
+  std::filesystem::create_directories(web);
+  std::ofstream(web / "index.html") << "<!DOCTYPE html>";
+  options.web_root = web;
+  ApiServer server(options, &verifier);
+  auto c = server.Client();
+  ASSERT_EQ(Submit(c, Login(c, "device-web"), "42", "42")->status, 200);
+  const std::string id = PublicEntry(c, 0)["replay_id"].get<std::string>();
+  EXPECT_NE(c.Get("/")->body.find("href=\"/play/?replay=" + id + "\">watch</a>"), std::string::npos);
+  std::filesystem::remove_all(web);
 }
 
 TEST(VerifiedScores, WithoutAVerifierTheRouteTakesTheScoreAsTold) {

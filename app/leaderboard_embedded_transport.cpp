@@ -85,7 +85,7 @@ LeaderboardOutcome<LeaderboardStatisticsResult> EmbeddedLeaderboardTransport::Up
     if (v.kind != server::Verdict::Kind::kVerified)
       throw server::ServiceError(server::ErrorKind::kInvalidRequest, "replay refused: " + v.reason);
     if (!s.StoreVerifiedScore(player, statistics[0].name, static_cast<std::int32_t>(statistics[0].value),
-                              v.content_hash, std::string(replay.begin(), replay.end())))
+                              server::Sha256Hex(v.run), std::string(replay.begin(), replay.end())))
       throw server::ServiceError(server::ErrorKind::kInvalidRequest,
                                  "replay refused: this run was already submitted by another player");
     return LeaderboardStatisticsResult{};

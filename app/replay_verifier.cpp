@@ -12,7 +12,6 @@
 #include "app/sim_digest.h"
 #include "framework/replay/replay_codec.h"
 #include "framework/runtime/engine.h"
-#include "server/crypto.h"
 
 namespace app {
 namespace {
@@ -69,7 +68,7 @@ std::string ImplausibleRun(const fw::Replay& replay, const ReplayVerifierLimits&
   return {};
 }
 
-std::string RunContentHash(const fw::Replay& replay, std::uint64_t lastFrame) {
+std::string RunContent(const fw::Replay& replay, std::uint64_t lastFrame) {
   // The records in their canonical byte form, uncompressed, up to the frame
   // that settled the score: a file deflated anew, with another header, or
   // with frames added after its game over, still names the same run.
@@ -89,7 +88,7 @@ std::string RunContentHash(const fw::Replay& replay, std::uint64_t lastFrame) {
   }
   encoder.FlushRun();
   const auto& bytes = encoder.bytes();
-  return server::Sha256Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return std::string(bytes.begin(), bytes.end());
 }
 
 GameReplayVerifier::GameReplayVerifier(std::filesystem::path assetsDir, ReplayVerifierLimits limits)
@@ -137,7 +136,7 @@ Verdict GameReplayVerifier::Verify(std::string_view bytes, const server::ScoreCl
   if (last.score != claim.value)
     return Refuse("mismatch at frame " + std::to_string(last.frame) + ": the replay scores " +
                   std::to_string(last.score) + ", not " + std::to_string(claim.value));
-  return Verdict{Verdict::Kind::kVerified, {}, RunContentHash(replay, last.frame)};
+  return Verdict{Verdict::Kind::kVerified, {}, RunContent(replay, last.frame)};
 }
 
 }  // namespace app

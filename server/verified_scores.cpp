@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/crypto.h"
 #include "server/service.h"
 #include "server/service_error.h"
 
@@ -71,9 +72,9 @@ PlainResponse VerifiedScores::Submit(const std::string& bearerTicket, std::strin
       case Verdict::Kind::kRefused: return Error(422, "replay_refused", v.reason);
       case Verdict::Kind::kVerified: break;
     }
-    if (v.content_hash.empty()) return Error(ErrorKind::kInternal, "the verifier named no run");
+    if (v.run.empty()) return Error(ErrorKind::kInternal, "the verifier named no run");
     if (!service_.StoreVerifiedScore(claim.player_id, claim.statistic, static_cast<std::int32_t>(claim.value),
-                                     v.content_hash, std::string(replay)))
+                                     Sha256Hex(v.run), std::string(replay)))
       return Error(422, "replay_refused", "this run was already submitted by another player");
     PlainResponse ok;
     ok.body = json{{"updated", 1}, {"verified", true}}.dump();

@@ -262,18 +262,18 @@ TEST(Verification, ARunsDigestIsItsContentUpToItsGameOver) {
   match.random = {1, 2, 3, 4};
   base.records = {match, frames(0.02, 5), stick(0.5f), frames(0.02, 20)};
   const std::uint64_t over = 30;  // the game over, five frames before the end
-  const std::string digest = app::RunContentHash(base, over);
+  const std::string digest = app::RunContent(base, over);
 
   fw::Replay longer = base;
   longer.records.push_back(stick(-1.0f));
   longer.records.push_back(frames(0.02, 100));
   longer.records.push_back(fw::ReplayRecord::Of(K::End));
   longer.header.language = "Deutsch";
-  EXPECT_EQ(app::RunContentHash(longer, over), digest) << "what follows the game over, or the header, is not the run";
+  EXPECT_EQ(app::RunContent(longer, over), digest) << "what follows the game over, or the header, is not the run";
 
   fw::Replay split = base;  // the same frames written as two runs
   split.records = {match, frames(0.02, 2), frames(0.02, 3), stick(0.5f), frames(0.02, 20)};
-  EXPECT_EQ(app::RunContentHash(split, over), digest);
+  EXPECT_EQ(app::RunContent(split, over), digest);
 
   const struct {
     const char* name;
@@ -286,7 +286,7 @@ TEST(Verification, ARunsDigestIsItsContentUpToItsGameOver) {
   for (const auto& k : others) {
     fw::Replay changed = base;
     changed.records = k.records;
-    EXPECT_NE(app::RunContentHash(changed, over), digest) << k.name;
+    EXPECT_NE(app::RunContent(changed, over), digest) << k.name;
   }
 }
 

@@ -11,7 +11,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "server/http_server.h"
 #include "server/log_limiter.h"
@@ -76,6 +78,12 @@ class HttpApi {
   void Routes();
   HttpResponse Handle(const HttpRequest& request);
   bool MayBlock(const HttpRequest& request);
+  bool SubmitDeferred(const HttpRequest& request, HttpServer::Responder& respond);
+  /// The rate limiter's refusal, if this request gets one.
+  std::optional<HttpResponse> Refused(const HttpRequest& request, Route route);
+  /// The answer for the exception being handled.
+  HttpResponse ErrorInFlight();
+  std::vector<StatisticValue> StatisticsOf(const HttpRequest& request) const;
 
   Service& service_;
   VerifiedScores* verified_ = nullptr;

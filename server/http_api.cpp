@@ -154,7 +154,15 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
   }
 }
 
-HttpApi::~HttpApi() { Stop(); }
+HttpApi::~HttpApi() {
+  Stop();
+  WaitForSubmissions();
+}
+
+void HttpApi::WaitForSubmissions() {
+  std::unique_lock lock(submissions_mutex_);
+  submissions_done_.wait(lock, [&] { return submissions_in_flight_ == 0; });
+}
 
 // Board reads answered from memory are the most common call and take
 // microseconds: they run on the network thread, saving two thread hand-offs.
@@ -228,11 +236,22 @@ bool HttpApi::SubmitDeferred(const HttpRequest& req, HttpServer::Responder& resp
   try {
     const std::string player = service_.Authenticate(BearerTicket(req));
     const auto stats = StatisticsOf(req);
-    service_.UpdateStatisticsAsync(player, stats,
-                                   [finish, respond, n = stats.size()](const ServiceError* error) {
-                                     finish(error ? ErrorResponse(error->kind(), error->what()) : UpdatedResponse(n),
-                                            respond);
-                                   });
+    {
+      std::lock_guard lock(submissions_mutex_);
+      ++submissions_in_flight_;
+    }
+    try {
+      service_.UpdateStatisticsAsync(player, stats, [this, finish, respond, n = stats.size()](const ServiceError* e) {
+        finish(e ? ErrorResponse(e->kind(), e->what()) : UpdatedResponse(n), respond);
+        // Notified under the lock: once the count is 0 this object may go.
+        std::lock_guard lock(submissions_mutex_);
+        if (--submissions_in_flight_ == 0) submissions_done_.notify_all();
+      });
+    } catch (...) {
+      std::lock_guard lock(submissions_mutex_);
+      --submissions_in_flight_;
+      throw;
+    }
   } catch (...) {
     finish(ErrorInFlight(), respond);
   }
@@ -399,6 +418,8 @@ void HttpApi::Run() {
   std::thread metrics;
   if (metrics_) metrics = std::thread([this] { metrics_->Run(); });
   api_.Run();
+  // A stop cut short by its bound may leave commits running; their answers go nowhere, but they still use this.
+  WaitForSubmissions();
   if (metrics_) metrics_->Stop();
   if (metrics.joinable()) metrics.join();
 }

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +86,9 @@ class HttpApi {
   /// The answer for the exception being handled.
   HttpResponse ErrorInFlight();
   std::vector<StatisticValue> StatisticsOf(const HttpRequest& request) const;
+  /// Returns once no submission taken by SubmitDeferred still waits for its
+  /// commit: their answers use this object.
+  void WaitForSubmissions();
 
   Service& service_;
   VerifiedScores* verified_ = nullptr;
@@ -94,6 +99,9 @@ class HttpApi {
   StaticSite site_;
   Router router_;
   std::atomic<bool> stopping_{false};
+  std::mutex submissions_mutex_;
+  std::condition_variable submissions_done_;
+  int submissions_in_flight_ = 0;
   HttpServer api_;
   std::unique_ptr<HttpServer> metrics_;
 };

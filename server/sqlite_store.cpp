@@ -109,7 +109,6 @@ class SqliteConnection {
   }
 
   int Changes() const { return sqlite3_changes(db_); }
-  sqlite3* handle() const { return db_; }
 
   void Check(int rc, const char* what) {
     if (rc != SQLITE_OK) Fail(db_, rc, what);
@@ -207,17 +206,11 @@ void CreatePrivately(const std::string& path) {
 
 SqliteStore::SqliteStore(const std::string& path, int pool_size) {
   CreatePrivately(path);
-  // Every connection to ":memory:" is a database of its own, so it gets one
-  // (and has no log to checkpoint).
-  const bool memory = path == ":memory:";
-  const int n = memory ? 1 : std::max(1, pool_size);
+  // Every connection to ":memory:" is a database of its own, so it gets one.
+  const int n = path == ":memory:" ? 1 : std::max(1, pool_size);
   for (int i = 0; i < n; ++i) {
     idle_.push_back(std::make_unique<SqliteConnection>(path));
-    if (i == 0) {
-      Migrate(*idle_.back());  // the first connection makes the file a WAL database
-      if (!memory) checkpointer_ = std::make_unique<WalCheckpointer>(path);
-    }
-    if (checkpointer_) checkpointer_->Attach(idle_.back()->handle());
+    if (i == 0) Migrate(*idle_.back());
   }
 }
 

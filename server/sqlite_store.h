@@ -1,6 +1,5 @@
 // The embedded store: SQLite in WAL mode, a small pool of connections so that
-// readers do not wait for the writer, and the log's checkpoints on a thread
-// of their own so that no commit waits for one.
+// readers do not wait for the writer.
 #pragma once
 
 #include <condition_variable>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "server/store.h"
-#include "server/wal_checkpointer.h"
 
 namespace server {
 
@@ -34,7 +32,6 @@ class SqliteStore : public Store {
 
  private:
   class Lease;
-  std::unique_ptr<WalCheckpointer> checkpointer_;  // outlives the connections that report to it
   std::mutex mutex_;
   std::condition_variable available_;
   std::vector<std::unique_ptr<SqliteConnection>> idle_;

@@ -15,6 +15,7 @@
 #include "framework/animation/animation_system.h"
 #include "framework/audio/audio_backend.h"
 #include "framework/audio/stopped_time_silencer.h"
+#include "framework/audio/voice_preloader.h"
 #include "framework/device/device_info.h"
 #include "framework/graphics/draw_list.h"
 #include "framework/graphics/renderer.h"
@@ -122,6 +123,7 @@ class GameWorld {
   fw::AnimationSystem animations_;
   fw::ScenePresenter presenter_;
   fw::StoppedTimeSilencer silencer_;
+  fw::VoicePreloader voicePreloader_;
   // The engine comes after every service its behaviours may still call while it tears down.
   std::unique_ptr<fw::Engine> enginePtr_;
   fw::Engine& engine_;

@@ -54,10 +54,14 @@ void RecordingAudioBackend::Record(AudioEvent::Kind kind, VoiceId voice, std::st
   e.group = group;
 }
 
-void RecordingAudioBackend::ReportIfUnknown(std::string_view clip) {
-  if (clip.empty()) return;
+bool RecordingAudioBackend::Known(std::string_view clip) {
   for (std::string_view known : SynthesizedClipNames())
-    if (known == clip) return;
+    if (known == clip) return true;
+  return false;
+}
+
+void RecordingAudioBackend::ReportIfUnknown(std::string_view clip) {
+  if (clip.empty() || Known(clip)) return;
   if (reportedUnknown_.emplace(clip).second && log_) log_->Write("audio: unknown clip \"" + std::string(clip) + "\"");
 }
 
@@ -92,15 +96,23 @@ void RecordingAudioBackend::SetClip(VoiceId voice, std::string_view clip) {
   if (!v) return;
   v->clip.assign(clip);
   v->playing = false;
-  ClipSeconds(clip);  // reports an unknown name now, where the scene set it
+  ReportIfUnknown(clip);  // now, where the scene set it
+  // Measured now, at the load, so a first play mid-match renders nothing; a
+  // loop's length matters only if it is played once, so the long renders
+  // (the music) wait for that.
+  if (!SynthesizedClipLoops(clip)) ClipSeconds(clip);
   Record(AudioEvent::Kind::kSetClip, voice, v->clip, false, 0.0f, v->group);
 }
 
 void RecordingAudioBackend::Play(VoiceId voice, bool loop) {
   Voice* v = Find(voice);
   if (!v) return;
-  const double seconds = ClipSeconds(v->clip);
   v->loop = loop;
+  if (loop && Known(v->clip)) {
+    v->playing = true;  // a known clip has a length, and a looping voice never runs out of it
+    return Record(AudioEvent::Kind::kPlay, voice, v->clip, loop, 0.0f, v->group);
+  }
+  const double seconds = ClipSeconds(v->clip);
   v->remaining = seconds;
   v->playing = seconds > 0.0;
   Record(AudioEvent::Kind::kPlay, voice, v->clip, loop, 0.0f, v->group);

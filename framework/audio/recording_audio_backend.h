@@ -56,6 +56,7 @@ class RecordingAudioBackend final : public AudioBackend {
   const Voice* Find(VoiceId voice) const;
   double ClipSeconds(std::string_view clip);
   void ReportIfUnknown(std::string_view clip);
+  static bool Known(std::string_view clip);
   void Record(AudioEvent::Kind kind, VoiceId voice, std::string_view clip, bool loop, float value, AudioGroup group);
 
   DebugLog* log_;

@@ -1,5 +1,6 @@
 #include "framework/audio/synthesizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -115,6 +116,11 @@ std::vector<std::int16_t> Click(int rate) {
 }  // namespace
 
 std::span<const std::string_view> SynthesizedClipNames() { return kNames; }
+
+bool SynthesizedClipLoops(std::string_view name) {
+  constexpr std::array<std::string_view, 3> kLoops{"enemy", "music", "menu_music"};
+  return std::find(kLoops.begin(), kLoops.end(), name) != kLoops.end();
+}
 
 ClipData SynthesizeClip(std::string_view name, int sampleRate) {
   ClipData clip;

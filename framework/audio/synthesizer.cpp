@@ -119,7 +119,7 @@ std::vector<std::int16_t> Click(int rate) {
 std::span<const std::string_view> SynthesizedClipNames() { return kNames; }
 
 bool SynthesizedClipLoops(std::string_view name) {
-  constexpr std::array<std::string_view, 3> kLoops{"enemy", "music", "menu_music"};
+  constexpr std::array<std::string_view, 5> kLoops{"enemy", "music", "menu_music", "gameover_music", "video_jingle"};
   return std::find(kLoops.begin(), kLoops.end(), name) != kLoops.end();
 }
 

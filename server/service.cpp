@@ -122,17 +122,41 @@ std::int64_t Service::NextAchievementTime() {
   return next;
 }
 
-void Service::UpdateStatistics(const std::string& player_id, const std::vector<StatisticValue>& statistics) {
+std::vector<ScoreWrite> Service::WritesFor(const std::string& player_id,
+                                           const std::vector<StatisticValue>& statistics) {
   if (statistics.empty()) throw ServiceError(ErrorKind::kInvalidRequest, "statistics is empty");
   if (statistics.size() > kMaxStatisticsPerUpdate)
     throw ServiceError(ErrorKind::kInvalidRequest, "at most 32 statistics per update");
   std::vector<ScoreWrite> writes;
+  writes.reserve(statistics.size());
   for (const auto& s : statistics) {
     CheckConfigured(s.name);
     if (auto why = CheckStatisticValue(s.value); !why.empty()) throw ServiceError(ErrorKind::kInvalidRequest, why);
     writes.push_back({player_id, s.name, static_cast<std::int32_t>(s.value), NextAchievementTime()});
   }
+  return writes;
+}
+
+void Service::UpdateStatistics(const std::string& player_id, const std::vector<StatisticValue>& statistics) {
+  auto writes = WritesFor(player_id, statistics);
   Guarded([&] { batcher_->Submit(std::move(writes)); });
+}
+
+void Service::UpdateStatisticsAsync(const std::string& player_id, const std::vector<StatisticValue>& statistics,
+                                    UpdateDone done) {
+  auto writes = WritesFor(player_id, statistics);
+  Guarded([&] {
+    batcher_->SubmitAsync(std::move(writes), [this, done = std::move(done)](const ScoreBatcher::Failure& failure) {
+      // The same translation as a waiting caller's, on the writer's thread.
+      try {
+        Guarded([&] { ScoreBatcher::Rethrow(failure); });
+      } catch (const ServiceError& e) {
+        done(&e);
+        return;
+      }
+      done(nullptr);
+    });
+  });
 }
 
 std::vector<BoardEntry> Service::GetLeaderboard(const std::string& statistic, int start, int max) {

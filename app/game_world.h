@@ -17,6 +17,7 @@
 #include "framework/animation/animation_system.h"
 #include "framework/audio/audio_backend.h"
 #include "framework/audio/stopped_time_silencer.h"
+#include "framework/audio/voice_preloader.h"
 #include "framework/device/device_info.h"
 #include "framework/graphics/draw_list.h"
 #include "framework/graphics/renderer.h"
@@ -135,6 +136,7 @@ class GameWorld {
   fw::ScenePresenter presenter_;
   fw::StoppedTimeSilencer silencer_;
   std::optional<std::vector<std::uint8_t>> replayToWatch_;
+  fw::VoicePreloader voicePreloader_;
   // The engine comes after every service its behaviours may still call while it tears down.
   std::unique_ptr<fw::Engine> enginePtr_;
   fw::Engine& engine_;

@@ -35,10 +35,7 @@ class BoardWithAReplay : public fw::LeaderboardTransport {
   explicit BoardWithAReplay(std::vector<std::uint8_t> replay) : replay_(std::move(replay)) {}
   bool NeedsNetwork() const override { return false; }
   fw::LeaderboardOutcome<fw::LeaderboardSession> Login(const fw::LeaderboardLoginRequest&) override {
-    fw::LeaderboardSession s;
-    s.ticket = "t";
-    s.result.player_id = "me";
-    return s;
+    return fw::LeaderboardSession{std::string("t"), fw::LeaderboardLoginResult{std::string("me"), false, {}}};
   }
   fw::LeaderboardOutcome<fw::LeaderboardDisplayNameResult> UpdateDisplayName(const std::string&,
                                                                             const std::string& name) override {

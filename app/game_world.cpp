@@ -184,6 +184,7 @@ GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk d
   engine_.AddSystem(&inputSystem_);
   engine_.AddSystem(&presenter_);  // steps the animations, then draws
   engine_.AddSystem(&silencer_);
+  engine_.AddSystem(&voicePreloader_);  // voices and clips ready before play
   presenter_.SetAnimations(&animations_);
   presenter_.SetWorldView([] { return fw::Camera::MainView(); });
   presenter_.AddOverlay([this](fw::DrawList& list) { adOverlay_->Draw(list); });
@@ -227,6 +228,10 @@ GameWorld::~GameWorld() {
   // Tear the scene down while every service its behaviours call is still there.
   enginePtr_.reset();
   if (prefs_) prefs_->Flush();
+}
+
+void GameWorld::AcceptReplaysToWatch() {
+  leaderboard_->SetReplayViewer([this](std::vector<std::uint8_t> replay) { replayToWatch_ = std::move(replay); });
 }
 
 void GameWorld::SetRenderer(fw::Renderer* renderer) { presenter_.SetRenderer(renderer); }

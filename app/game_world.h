@@ -9,12 +9,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/options.h"
 #include "framework/animation/animation_library.h"
 #include "framework/animation/animation_system.h"
 #include "framework/audio/audio_backend.h"
 #include "framework/audio/stopped_time_silencer.h"
+#include "framework/audio/voice_preloader.h"
 #include "framework/device/device_info.h"
 #include "framework/graphics/draw_list.h"
 #include "framework/graphics/renderer.h"
@@ -99,6 +102,11 @@ class GameWorld {
   void SetWindowSuspended(bool suspended) { windowSuspended_ = suspended; }
   /// Records the runs of this world; null while playing a replay back.
   ReplayRecorder* recorder() { return recorder_.get(); }
+  /// For a program that can show replays (the window): the game then offers
+  /// "watch" on the rows of its table that have one, and a fetched replay
+  /// waits here until the program takes it.
+  void AcceptReplaysToWatch();
+  std::optional<std::vector<std::uint8_t>> TakeReplayToWatch() { return std::exchange(replayToWatch_, std::nullopt); }
   /// The digest of the simulation this world runs (code and scene data).
   const std::string& simulationDigest() const { return simulationDigest_; }
 
@@ -127,6 +135,8 @@ class GameWorld {
   fw::AnimationSystem animations_;
   fw::ScenePresenter presenter_;
   fw::StoppedTimeSilencer silencer_;
+  std::optional<std::vector<std::uint8_t>> replayToWatch_;
+  fw::VoicePreloader voicePreloader_;
   // The engine comes after every service its behaviours may still call while it tears down.
   std::unique_ptr<fw::Engine> enginePtr_;
   fw::Engine& engine_;

@@ -84,8 +84,18 @@ LeaderboardOutcome<LeaderboardStatisticsResult> EmbeddedLeaderboardTransport::Up
         {player, statistics[0].name, statistics[0].value});
     if (v.kind != server::Verdict::Kind::kVerified)
       throw server::ServiceError(server::ErrorKind::kInvalidRequest, "replay refused: " + v.reason);
-    s.UpdateStatistics(player, {{statistics[0].name, statistics[0].value}});
+    if (!s.StoreVerifiedScore(player, statistics[0].name, static_cast<std::int32_t>(statistics[0].value),
+                              server::Sha256Hex(v.run), std::string(replay.begin(), replay.end())))
+      throw server::ServiceError(server::ErrorKind::kInvalidRequest,
+                                 "replay refused: this run was already submitted by another player");
     return LeaderboardStatisticsResult{};
+  });
+}
+
+LeaderboardOutcome<std::vector<std::uint8_t>> EmbeddedLeaderboardTransport::FetchReplay(const std::string& replay_id) {
+  return Call<std::vector<std::uint8_t>>("FetchReplay", [&](server::Service& s) {
+    const std::string bytes = s.GetReplay(replay_id);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
   });
 }
 
@@ -95,7 +105,7 @@ LeaderboardOutcome<LeaderboardResult> EmbeddedLeaderboardTransport::GetLeaderboa
     s.Authenticate(ticket);
     LeaderboardResult result;
     for (const auto& e : s.GetLeaderboard(request.statistic, request.start_position, request.max_count))
-      result.entries.push_back({e.position, e.display_name, e.player_id, e.value});
+      result.entries.push_back({e.position, e.display_name, e.player_id, e.value, e.replay_id});
     return result;
   });
 }

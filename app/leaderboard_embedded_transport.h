@@ -36,6 +36,7 @@ class EmbeddedLeaderboardTransport : public LeaderboardTransport {
   LeaderboardOutcome<LeaderboardStatisticsResult> UpdateStatisticsWithReplay(
       const std::string& ticket, const std::vector<StatisticUpdate>& statistics,
       const std::vector<std::uint8_t>& replay) override;
+  LeaderboardOutcome<std::vector<std::uint8_t>> FetchReplay(const std::string& replay_id) override;
 
  private:
   template <typename T, typename F>

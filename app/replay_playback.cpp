@@ -21,6 +21,17 @@ std::optional<fw::Replay> LoadReplayForPlayback(const std::filesystem::path& fil
   return std::move(read.replay);
 }
 
+std::optional<fw::Replay> LoadReplayForPlayback(const std::vector<std::uint8_t>& bytes, const std::string& source,
+                                                std::string& error) {
+  fw::ReplayReadResult read = fw::ReadReplay(bytes.data(), bytes.size());
+  if (!read.replay) {
+    error = source + ": " + read.error;
+    return std::nullopt;
+  }
+  if (!read.error.empty()) std::fprintf(stderr, "kestrumble: %s: %s; playing what is there\n", source.c_str(), read.error.c_str());
+  return std::move(read.replay);
+}
+
 std::string ReplayRefusal(const fw::Replay& replay, const std::string& simulationDigest) {
   if (replay.header.simulation != simulationDigest)
     return "the replay was recorded by another version of the game (simulation " + replay.header.simulation +

@@ -55,6 +55,10 @@ class ReplayPlayback : public fw::InputSource {
 /// goes, with a note on stderr; nullopt with `error` when nothing can be played.
 std::optional<fw::Replay> LoadReplayForPlayback(const std::filesystem::path& file, std::string& error);
 
+/// The same for a replay's bytes (one fetched from a board), named `source` in messages.
+std::optional<fw::Replay> LoadReplayForPlayback(const std::vector<std::uint8_t>& bytes, const std::string& source,
+                                                std::string& error);
+
 /// Why the world cannot play this replay (another simulation), or empty.
 std::string ReplayRefusal(const fw::Replay& replay, const std::string& simulationDigest);
 

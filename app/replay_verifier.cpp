@@ -1,5 +1,6 @@
 #include "app/replay_verifier.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "app/game_world.h"
 #include "app/replay_playback.h"
 #include "app/sim_digest.h"
+#include "framework/replay/replay_codec.h"
 #include "framework/runtime/engine.h"
 
 namespace app {
@@ -16,7 +18,7 @@ namespace {
 
 using server::Verdict;
 
-Verdict Refuse(std::string why) { return Verdict{Verdict::Kind::kRefused, std::move(why)}; }
+Verdict Refuse(std::string why) { return Verdict{Verdict::Kind::kRefused, std::move(why), {}}; }
 
 // The score the game submitted at each game over: the stored score when the panel first shows.
 class GameOverWatch : public fw::EngineObserver {
@@ -66,13 +68,36 @@ std::string ImplausibleRun(const fw::Replay& replay, const ReplayVerifierLimits&
   return {};
 }
 
+std::string RunContent(const fw::Replay& replay, std::uint64_t lastFrame) {
+  // The records in their canonical byte form, uncompressed, up to the frame
+  // that settled the score: a file deflated anew, with another header, or
+  // with frames added after its game over, still names the same run.
+  fw::ReplayEncoder encoder;
+  std::uint64_t frame = replay.header.startFrame;
+  for (const fw::ReplayRecord& r : replay.records) {
+    if (r.kind == fw::ReplayRecord::Kind::Frame) {
+      if (frame >= lastFrame) break;
+      fw::ReplayRecord upTo = r;
+      upTo.count = std::min(r.count, lastFrame - frame);
+      encoder.Record(upTo);
+      frame += upTo.count;
+      if (upTo.count < r.count) break;  // what follows belongs to later frames
+      continue;
+    }
+    if (r.kind != fw::ReplayRecord::Kind::End) encoder.Record(r);
+  }
+  encoder.FlushRun();
+  const auto& bytes = encoder.bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
 GameReplayVerifier::GameReplayVerifier(std::filesystem::path assetsDir, ReplayVerifierLimits limits)
     : assetsDir_(std::move(assetsDir)), limits_(limits), digest_(SimulationDigest(assetsDir_)) {}
 
 Verdict GameReplayVerifier::Verify(std::string_view bytes, const server::ScoreClaim& claim) {
   fw::ReplayReadResult read =
       fw::ReadReplay(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), limits_.bytes);
-  if (read.tooLarge) return Verdict{Verdict::Kind::kTooLarge, "too long: " + read.error};
+  if (read.tooLarge) return Verdict{Verdict::Kind::kTooLarge, "too long: " + read.error, {}};
   if (!read.replay) return Refuse("malformed replay: " + read.error);
   if (read.replay->header.simulation != digest_)
     return Refuse("unknown simulation version " + read.replay->header.simulation + ": update the game");
@@ -81,7 +106,7 @@ Verdict GameReplayVerifier::Verify(std::string_view bytes, const server::ScoreCl
   if (const double s = replay.Seconds(); s > limits_.maxGameSeconds)
     return Verdict{Verdict::Kind::kTooLarge, "too long: " + std::to_string(static_cast<long long>(s)) +
                                                  " s of play (at most " +
-                                                 std::to_string(static_cast<long long>(limits_.maxGameSeconds)) + ")"};
+                                                 std::to_string(static_cast<long long>(limits_.maxGameSeconds)) + ")", {}};
   if (std::string why = ImplausibleRun(replay, limits_); !why.empty()) return Refuse("implausible run: " + why);
 
   Options options;
@@ -111,7 +136,7 @@ Verdict GameReplayVerifier::Verify(std::string_view bytes, const server::ScoreCl
   if (last.score != claim.value)
     return Refuse("mismatch at frame " + std::to_string(last.frame) + ": the replay scores " +
                   std::to_string(last.score) + ", not " + std::to_string(claim.value));
-  return Verdict{Verdict::Kind::kVerified, {}};
+  return Verdict{Verdict::Kind::kVerified, {}, RunContent(replay, last.frame)};
 }
 
 }  // namespace app

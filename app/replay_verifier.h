@@ -32,6 +32,11 @@ class GameReplayVerifier : public server::ScoreVerifier {
   std::string digest_;
 };
 
+/// The run itself up to `lastFrame` (its last game over) in canonical bytes:
+/// its seeds, frame times and input, whatever its header, its file's
+/// compression or what follows that frame.
+std::string RunContent(const fw::Replay& replay, std::uint64_t lastFrame);
+
 /// What a replay's run looks like to a referee before it is played: empty
 /// when plausible, else why not.
 std::string ImplausibleRun(const fw::Replay& replay, const ReplayVerifierLimits& limits);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/game_world.h"
+#include "app/replay_controls.h"
 #include "app/replay_playback.h"
 #include "app/runners.h"
 #include "framework/graphics/draw_list.h"
@@ -20,45 +21,70 @@
 namespace app {
 namespace {
 
-// More than this many recorded frames in one shown frame (a slow machine at 4x) and playback falls behind instead.
-constexpr int kMaxFramesPerShownFrame = 16;
-constexpr int kBarLayer = 100000;  // over the scene and the ad video
 constexpr int kShownFrameMicros = 16667;
 
-struct Controls {
-  bool paused = false;
-  int speed = 1;
-  bool leave = false;
+// Plays `replay` in `world` (built to play it) until left, closed, over the
+// --seconds limit, or diverged (false with `error`).
+bool PlayInWindow(GameWorld& world, const fw::Replay& replay, fw::SdlRenderer& renderer, const Options& options,
+                  bool& closing, std::string& error) {
+  // The window's events go to a state of their own: the game sees only the recorded input.
+  fw::SdlInputSource events;
+  fw::InputState keys;
+  fw::SdlInputSource::WindowCallbacks callbacks;
+  callbacks.resized = [&](int w, int h) { renderer.SetOutputSize(w, h); };
+  callbacks.closeRequested = [&] { closing = true; };
+  events.SetWindowCallbacks(std::move(callbacks));
 
-  void Read(const fw::InputState& keys) {
-    if (keys.KeyPressed("Space") || keys.KeyPressed("P")) paused = !paused;
-    if (keys.KeyPressed("1")) speed = 1;
-    if (keys.KeyPressed("2")) speed = 2;
-    if (keys.KeyPressed("4")) speed = 4;
-    if (keys.KeyPressed("Escape")) leave = true;
+  ReplayPlayback playback(replay, world);
+  ReplayControls controls;
+  world.presenter().AddOverlay([&](fw::DrawList& list) {
+    const double total = static_cast<double>(playback.totalFrames());
+    DrawReplayProgress(list, total > 0 ? static_cast<double>(playback.framesPlayed()) / total : 1.0, controls);
+  });
+  if (!playback.Start(error)) return false;
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  double owed = 0.0;    // real seconds of replay due and not yet played
+  double played = 0.0;  // recorded seconds played; --seconds ends the watching there
+  while (!closing && !controls.leave && !(options.seconds && played >= *options.seconds)) {
+    events.Poll(world.engine(), keys);
+    controls.Read(keys);
+    keys.EndFrame();
+    const auto now = Clock::now();
+    const double real = std::chrono::duration<double>(now - last).count();
+    last = now;
+    const bool stepped = PlayDueFrames(playback, controls, real, owed, played);
+    // Paused, finished or between recorded frames: the scene is drawn again as it stands.
+    if (!stepped) {
+      world.presenter().Build(world.engine());
+      renderer.Render(world.presenter().list());
+    }
+    // Without vsync (a shown frame may play several recorded ones) the loop paces itself.
+    std::this_thread::sleep_until(now + std::chrono::microseconds(kShownFrameMicros));
   }
-};
-
-void DrawProgress(fw::DrawList& list, double fraction, const Controls& controls) {
-  constexpr float kWidth = 1280.0f, kBarY = 712.0f, kBarHeight = 8.0f;
-  list.Add(fw::RectDraw{kWidth / 2, kBarY, kWidth, kBarHeight, 0.0f, fw::Color{0, 0, 0, 160}, kBarLayer});
-  const float done = static_cast<float>(fraction) * kWidth;
-  list.Add(fw::RectDraw{done / 2, kBarY, done, kBarHeight, 0.0f, fw::Color{255, 214, 64, 230}, kBarLayer + 1});
-  static thread_local std::string label;  // DrawList copies it; kept only to reuse its buffer
-  label = controls.paused ? "paused" : controls.speed == 1 ? "" : std::to_string(controls.speed) + "x";
-  if (!label.empty()) {
-    fw::TextDraw text;
-    text.text = label;
-    text.x = 1260.0f;
-    text.y = 690.0f;
-    text.pixelSize = 24.0f;
-    text.align = fw::HAlign::Right;
-    text.layer = kBarLayer + 2;
-    list.Add(text);
+  if (playback.divergence()) {
+    error = *playback.divergence();
+    return false;
   }
+  return true;
 }
 
 }  // namespace
+
+bool WatchReplayInWindow(const Options& options, const std::vector<std::uint8_t>& bytes, fw::SdlRenderer& renderer,
+                         bool& closing, std::string& error) {
+  std::optional<fw::Replay> replay = LoadReplayForPlayback(bytes, "the board's replay", error);
+  if (!replay) return false;
+  Options watching = options;
+  watching.seconds.reset();  // the live run's limit is not the replay's
+  GameWorld world(watching, false, nullptr, &*replay);
+  if (std::string refusal = ReplayRefusal(*replay, world.simulationDigest()); !refusal.empty()) {
+    error = refusal;
+    return false;
+  }
+  world.SetRenderer(&renderer);
+  return PlayInWindow(world, *replay, renderer, watching, closing, error);
+}
 
 int RunReplayWindow(const Options& options) {
   std::string error;
@@ -82,60 +108,9 @@ int RunReplayWindow(const Options& options) {
     return 1;
   }
   world.SetRenderer(renderer.get());
-
-  // The window's events go to a state of their own: the game sees only the recorded input.
-  fw::SdlInputSource events;
-  fw::InputState keys;
   bool closing = false;
-  fw::SdlInputSource::WindowCallbacks callbacks;
-  callbacks.resized = [&](int w, int h) { renderer->SetOutputSize(w, h); };
-  callbacks.closeRequested = [&] { closing = true; };
-  events.SetWindowCallbacks(std::move(callbacks));
-
-  ReplayPlayback playback(*replay, world);
-  Controls controls;
-  world.presenter().AddOverlay([&](fw::DrawList& list) {
-    const double total = static_cast<double>(playback.totalFrames());
-    DrawProgress(list, total > 0 ? static_cast<double>(playback.framesPlayed()) / total : 1.0, controls);
-  });
-  if (!playback.Start(error)) {
+  if (!PlayInWindow(world, *replay, *renderer, options, closing, error)) {
     std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
-    return 1;
-  }
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  double owed = 0.0;    // real seconds of replay due and not yet played
-  double played = 0.0;  // recorded seconds played; --seconds ends the watching there
-  while (!closing && !controls.leave && !(options.seconds && played >= *options.seconds)) {
-    events.Poll(world.engine(), keys);
-    controls.Read(keys);
-    keys.EndFrame();
-    const auto now = Clock::now();
-    const double real = std::chrono::duration<double>(now - last).count();
-    last = now;
-    if (!controls.paused && !playback.finished()) owed += real * controls.speed;
-    int steps = 0;
-    bool stepped = false;
-    while (!playback.finished() && !controls.paused && steps < kMaxFramesPerShownFrame) {
-      const double next = playback.nextFrameSeconds();
-      if (owed < next) break;
-      owed -= next;
-      played += next;
-      playback.Step();
-      stepped = true;
-      ++steps;
-    }
-    if (steps == kMaxFramesPerShownFrame) owed = 0.0;
-    // Paused, finished or between recorded frames: the scene is drawn again as it stands.
-    if (!stepped) {
-      world.presenter().Build(world.engine());
-      renderer->Render(world.presenter().list());
-    }
-    // Without vsync (a shown frame may play several recorded ones) the loop paces itself.
-    std::this_thread::sleep_until(now + std::chrono::microseconds(kShownFrameMicros));
-  }
-  if (playback.divergence()) {
-    std::fprintf(stderr, "kestrumble: %s\n", playback.divergence()->c_str());
     return 1;
   }
   return 0;

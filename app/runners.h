@@ -2,7 +2,12 @@
 // tests, benchmarks and tools. Both return the process exit code.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "app/options.h"
+
+namespace fw { class SdlRenderer; }
 
 namespace app {
 
@@ -10,5 +15,10 @@ int RunHeadless(const Options& options);
 int RunWindow(const Options& options);
 /// Watching --replay FILE in the window.
 int RunReplayWindow(const Options& options);
+/// Watching a replay's bytes (a board's row) in an open window, with the same
+/// controls, until it is left; false with `error` when it cannot be played.
+/// `closing` is set when the window is asked to close meanwhile.
+bool WatchReplayInWindow(const Options& options, const std::vector<std::uint8_t>& replay, fw::SdlRenderer& renderer,
+                         bool& closing, std::string& error);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/game_world.h"
 #include "app/runners.h"
@@ -44,89 +45,141 @@ void WriteFrameStats(const char* file, long long firstFrameNs, std::uint64_t fra
 
 }  // namespace
 
+namespace {
+
+// What ended one live world's loop.
+enum class LoopEnd { kClosed, kQuit, kLimit, kWatch };
+
+constexpr std::chrono::microseconds kMinFrame{1000};
+
+}  // namespace
+
 int RunWindow(const Options& options) {
-  GameWorld world(options, false);
-  fw::SdlRendererConfig config;
-  config.assetsDir = world.assetsDir();
-  config.log = &world.log();
-  // Benchmarks measure drawing, not the display's refresh: KESTRUMBLE_VSYNC=0 turns vsync off.
-  if (const char* v = std::getenv("KESTRUMBLE_VSYNC"); v && std::strcmp(v, "0") == 0) config.vsync = false;
+  // The renderer outlives each world (a watched replay runs in a world of its
+  // own, and the game starts again after it), so its log is the runner's.
+  fw::DebugLog windowLog;
   const char* statsFile = std::getenv("KESTRUMBLE_FRAME_STATS");
-  // Only a screenshot reads a shown frame back; without one every frame goes
-  // straight to the screen, saving a full-window copy each frame.
-  config.keepFrames = options.screenshot.has_value();
-  std::string error;
-  auto renderer = fw::SdlRenderer::Create(config, &error);
-  if (!renderer) {
-    std::fprintf(stderr, "kestrumble: cannot open the game window: %s\n", error.c_str());
-    return 1;
-  }
-  world.SetRenderer(renderer.get());
-  if (statsFile) renderer->SetRecordQuads(true);
-  if (options.screenshot) world.presenter().RequestScreenshot(*options.screenshot, *options.screenshotAt);
+  std::unique_ptr<fw::SdlRenderer> renderer;
+  Options live = options;
+  for (;;) {
+    std::vector<std::uint8_t> toWatch;
+    LoopEnd end = LoopEnd::kClosed;
+    {
+      GameWorld world(live, false);
+      if (!renderer) {
+        fw::SdlRendererConfig config;
+        config.assetsDir = world.assetsDir();
+        config.log = &windowLog;
+        // Benchmarks measure drawing, not the display's refresh: KESTRUMBLE_VSYNC=0 turns vsync off.
+        if (const char* v = std::getenv("KESTRUMBLE_VSYNC"); v && std::strcmp(v, "0") == 0) config.vsync = false;
+        // Only a screenshot reads a shown frame back; without one every frame goes
+        // straight to the screen, saving a full-window copy each frame.
+        config.keepFrames = options.screenshot.has_value();
+        std::string error;
+        renderer = fw::SdlRenderer::Create(config, &error);
+        if (!renderer) {
+          std::fprintf(stderr, "kestrumble: cannot open the game window: %s\n", error.c_str());
+          return 1;
+        }
+        if (statsFile) renderer->SetRecordQuads(true);
+      }
+      world.SetRenderer(renderer.get());
+      world.AcceptReplaysToWatch();
+      if (live.screenshot) world.presenter().RequestScreenshot(*live.screenshot, *live.screenshotAt);
 
-  fw::SdlInputSource events;
-  bool focused = true;
-  bool minimised = false;
-  bool closing = false;
-  fw::SdlInputSource::WindowCallbacks callbacks;
-  callbacks.resized = [&](int w, int h) {
-    world.input().SetWindowSize(w, h);
-    renderer->SetOutputSize(w, h);
-  };
-  callbacks.focusChanged = [&](bool on) {
-    focused = on;
-    world.SetWindowSuspended(!focused || minimised);
-  };
-  callbacks.minimisedChanged = [&](bool on) {
-    minimised = on;
-    world.SetWindowSuspended(!focused || minimised);
-  };
-  callbacks.closeRequested = [&] { closing = true; };
-  callbacks.fullscreenToggled = [&] { renderer->ToggleFullscreen(); };
-  events.SetWindowCallbacks(std::move(callbacks));
-  world.AddInputSource(&events);
-  {
-    const fw::Viewport v = renderer->viewport();
-    world.input().SetWindowSize(v.windowWidth(), v.windowHeight());
-  }
+      fw::SdlInputSource events;
+      bool focused = true;
+      bool minimised = false;
+      bool closing = false;
+      fw::SdlInputSource::WindowCallbacks callbacks;
+      callbacks.resized = [&](int w, int h) {
+        world.input().SetWindowSize(w, h);
+        renderer->SetOutputSize(w, h);
+      };
+      callbacks.focusChanged = [&](bool on) {
+        focused = on;
+        world.SetWindowSuspended(!focused || minimised);
+      };
+      callbacks.minimisedChanged = [&](bool on) {
+        minimised = on;
+        world.SetWindowSuspended(!focused || minimised);
+      };
+      callbacks.closeRequested = [&] { closing = true; };
+      callbacks.fullscreenToggled = [&] { renderer->ToggleFullscreen(); };
+      events.SetWindowCallbacks(std::move(callbacks));
+      world.AddInputSource(&events);
+      {
+        const fw::Viewport v = renderer->viewport();
+        world.input().SetWindowSize(v.windowWidth(), v.windowHeight());
+      }
 
-  if (!world.Start(error)) {
-    std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
-    return 2;
+      std::string error;
+      if (!world.Start(error)) {
+        std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
+        return 2;
+      }
+      using Clock = std::chrono::steady_clock;
+      auto last = Clock::now();
+      const double limit = live.seconds.value_or(0.0);
+      double played = 0.0;
+      std::uint64_t frames = 0;
+      long long firstFrameNs = 0;
+      auto loopStart = Clock::now();
+      for (;;) {
+        if (closing) break;
+        if (world.engine().quitRequested()) {
+          end = LoopEnd::kQuit;
+          break;
+        }
+        auto now = Clock::now();
+        // No frame is shorter than a millisecond (the first one comes right
+        // after the load): a verifying server refuses faster frames as no
+        // real display's, and with them the run's score.
+        if (now - last < kMinFrame) {
+          std::this_thread::sleep_until(last + kMinFrame);
+          now = Clock::now();
+        }
+        // Whole microseconds: the replay stores each frame time exactly, and these
+        // take two bytes where a full double takes eight. The remainder carries over.
+        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now - last);
+        const double dt = static_cast<double>(micros.count()) / 1e6;
+        last += micros;
+        world.Frame(dt);
+        played += world.engine().clock().scaledDeltaPrecise();
+        if (++frames == 1) {
+          firstFrameNs = MonotonicNs();
+          loopStart = Clock::now();
+        }
+        if (auto replay = world.TakeReplayToWatch()) {
+          toWatch = std::move(*replay);
+          end = LoopEnd::kWatch;
+          break;
+        }
+        if ((live.frames && frames >= *live.frames) || (limit > 0.0 && played >= limit)) {
+          end = LoopEnd::kLimit;
+          break;
+        }
+        // vsync paces the frames; a backgrounded window should not spin a core.
+        if (minimised || !focused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      }
+      world.log().Write("window: " + std::to_string(renderer->stats().frames) + " frames drawn");
+      if (statsFile && end != LoopEnd::kWatch) {
+        const double loop = std::chrono::duration<double>(Clock::now() - loopStart).count();
+        WriteFrameStats(statsFile, firstFrameNs, frames > 0 ? frames - 1 : 0, loop, *renderer);
+      }
+      world.prefs().Flush();
+    }  // the live world ends here: a watched replay needs the thread's single instances
+    if (end != LoopEnd::kWatch) return 0;
+    bool closing = false;
+    std::string error;
+    if (!WatchReplayInWindow(live, toWatch, *renderer, closing, error))
+      std::fprintf(stderr, "kestrumble: cannot watch the replay: %s\n", error.c_str());
+    if (closing) return 0;
+    // Back to the game, at its menu: the saved credits and score are where they were.
+    live.scene = "Menu";
+    live.screenshot.reset();
+    live.recordFile.reset();  // the first run's file is not written over
   }
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  const double limit = options.seconds.value_or(0.0);
-  double played = 0.0;
-  std::uint64_t frames = 0;
-  long long firstFrameNs = 0;
-  auto loopStart = Clock::now();
-  while (!closing && !world.engine().quitRequested()) {
-    const auto now = Clock::now();
-    // Whole microseconds: the replay stores each frame time exactly, and these
-    // take two bytes where a full double takes eight. The remainder carries over.
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now - last);
-    const double dt = static_cast<double>(micros.count()) / 1e6;
-    last += micros;
-    world.Frame(dt);
-    played += world.engine().clock().scaledDeltaPrecise();
-    if (++frames == 1) {
-      firstFrameNs = MonotonicNs();
-      loopStart = Clock::now();
-    }
-    if (options.frames && frames >= *options.frames) break;
-    if (limit > 0.0 && played >= limit) break;
-    // vsync paces the frames; a backgrounded window should not spin a core.
-    if (minimised || !focused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  world.log().Write("window: " + std::to_string(renderer->stats().frames) + " frames drawn");
-  if (statsFile) {
-    const double loop = std::chrono::duration<double>(Clock::now() - loopStart).count();
-    WriteFrameStats(statsFile, firstFrameNs, frames > 0 ? frames - 1 : 0, loop, *renderer);
-  }
-  world.prefs().Flush();
-  return 0;
 }
 
 }  // namespace app

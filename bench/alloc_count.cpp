@@ -15,6 +15,8 @@ void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
 void* __libc_memalign(std::size_t, std::size_t);
+void* __libc_valloc(std::size_t);
+void* __libc_pvalloc(std::size_t);
 void __libc_free(void*);
 }
 
@@ -31,19 +33,19 @@ std::atomic<std::uint64_t> countedAll{0};
 std::atomic<std::int64_t> liveBytes{0};  // every thread, from the first allocation on
 std::atomic<std::int64_t> peakBytes{0};
 
+std::int64_t UsableBytes(void* p) { return p ? static_cast<std::int64_t>(malloc_usable_size(p)) : 0; }
+
 void* Track(void* p) {
   if (!p) return p;
-  const auto live = liveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed) +
-                    static_cast<std::int64_t>(malloc_usable_size(p));
+  const std::int64_t size = UsableBytes(p);
+  const auto live = liveBytes.fetch_add(size, std::memory_order_relaxed) + size;
   auto peak = peakBytes.load(std::memory_order_relaxed);
   while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
   }
   return p;
 }
 
-void Untrack(void* p) {
-  if (p) liveBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
-}
+void Untrack(std::int64_t size) { liveBytes.fetch_sub(size, std::memory_order_relaxed); }
 
 void Count() {
   if (inside) return;
@@ -107,11 +109,33 @@ void* calloc(std::size_t n, std::size_t size) {
 }
 void* realloc(void* p, std::size_t size) {
   bench::Count();
-  bench::Untrack(p);
-  return bench::Track(__libc_realloc(p, size));
+  // The old block's size is read while it is still ours; a failed realloc
+  // leaves it allocated and counted, realloc(p, 0) frees it.
+  const std::int64_t before = bench::UsableBytes(p);
+  void* q = __libc_realloc(p, size);
+  if (q || size == 0) bench::Untrack(before);
+  return bench::Track(q);
+}
+// glibc's own reallocarray and the page-aligned allocators bypass the
+// entry points above; replaced too, every block is counted and tracked.
+void* reallocarray(void* p, std::size_t n, std::size_t size) {
+  std::size_t total;
+  if (__builtin_mul_overflow(n, size, &total)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return realloc(p, total);
+}
+void* valloc(std::size_t size) {
+  bench::Count();
+  return bench::Track(__libc_valloc(size));
+}
+void* pvalloc(std::size_t size) {
+  bench::Count();
+  return bench::Track(__libc_pvalloc(size));
 }
 void free(void* p) {
-  bench::Untrack(p);
+  bench::Untrack(bench::UsableBytes(p));
   __libc_free(p);
 }
 void* memalign(std::size_t align, std::size_t size) { return bench::AlignedOrNull(align, size); }

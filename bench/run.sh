@@ -21,11 +21,21 @@ calc() { awk "BEGIN { printf \"%.6g\", $1 }"; }
 row() { rows+=("$1|$2|$3|$4|$5|$6"); }
 pass() { awk "BEGIN { print (($1) ? 1 : 0) }"; }
 
-echo "== simulation: a full headless match beside the bare Box2D floor" >&2
+# One CPU for every timed child (the last one this process may use), so
+# neighbours on a loaded machine move both sides of a ratio alike.
+cpu=$(taskset -pc $$ 2>/dev/null | awk -F': ' '{ n = split($2, r, ","); split(r[n], a, "-"); print (a[2] == "" ? a[1] : a[2]) }')
+pin=(taskset -c "${cpu:-0}")
+# median FILE...: the median of the cpu_seconds lines of the files
+median() { for f in "$@"; do value cpu_seconds "$f"; done | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+echo "== simulation: a full headless match beside the bare Box2D floor (3 alternating pairs, one CPU)" >&2
 match=(--headless --scene Juego --seconds 482 --bot --bot-skill 1 --seed 1 --dt 0.0166666667 --offline)
-"$bin/bench_child_stats" -- "$game" "${match[@]}" --data-dir "$work/sim" >/dev/null 2>"$work/sim.txt"
-"$bin/bench_child_stats" -- "$bin/bench_physics_floor" 482 >/dev/null 2>"$work/floor.txt"
-sim=$(value cpu_seconds "$work/sim.txt"); floor=$(value cpu_seconds "$work/floor.txt")
+for i in 1 2 3; do
+  "${pin[@]}" "$bin/bench_child_stats" -- "$game" "${match[@]}" --data-dir "$work/sim$i" >/dev/null 2>"$work/sim$i.txt"
+  "${pin[@]}" "$bin/bench_child_stats" -- "$bin/bench_physics_floor" 482 >/dev/null 2>"$work/floor$i.txt"
+done
+cp "$work/sim1.txt" "$work/sim.txt"  # its peak RSS is reported below
+sim=$(median "$work"/sim[123].txt); floor=$(median "$work"/floor[123].txt)
 simMin=$(calc "$sim / (482 / 60)"); floorMin=$(calc "$floor / (482 / 60)")
 row "simulation CPU s per simulated minute" s "$simMin" "$floorMin" "ratio <= 3" "$(pass "$simMin <= 3 * $floorMin")"
 row "full match CPU s" s "$sim" "-" "< 1.5" "$(pass "$sim < 1.5")"
@@ -41,6 +51,14 @@ echo "   $(value verdict "$work/verify.out"): $(value reason "$work/verify.out")
 row "verifications per CPU s, 8-minute run" "1/s" "$vrate" "$mrate" "ratio >= 0.8" "$(pass "$vrate >= 0.8 * $mrate")"
 row "replay size, 8-minute bot run" KiB "$(calc "$(stat -c %s "$work/run.krp") / 1024")" "-" "< 128" \
   "$(pass "$(stat -c %s "$work/run.krp") < 131072")"
+# A person's input: a key held and let go about three times a second for the whole match.
+awk 'BEGIN { for (t = 0.5; t < 480; t += 0.35) { k = (int(t / 0.35) % 2) ? "Left" : "Right";
+  printf "{\"t\": %.2f, \"key\": \"%s\", \"down\": true}\n{\"t\": %.2f, \"key\": \"%s\", \"down\": false}\n", t, k, t + 0.3, k } }' \
+  >"$work/keys.jsonl"
+"$game" --headless --scene Juego --seconds 482 --seed 1 --dt 0.0166666667 --offline --data-dir "$work/keys" \
+  --input-script "$work/keys.jsonl" --record "$work/keys.krp" >/dev/null 2>&1
+row "replay size, 8-minute keyboard run" KiB "$(calc "$(stat -c %s "$work/keys.krp") / 1024")" "-" "< 64" \
+  "$(pass "$(stat -c %s "$work/keys.krp") < 65536")"
 
 echo "== allocations on the frame path" >&2
 "$bin/bench_sim_alloc" "${match[@]}" --data-dir "$work/alloc" >"$work/alloc.json" 2>/dev/null
@@ -54,8 +72,8 @@ row "scene objects start/end of play" count "${o1:-?}/${o2:-?}" "-" "equal" "$(p
 
 echo "== frame and routine cases" >&2
 # Apart: the CSV report wants the same counters in every row of one run.
-"$bin/bench_frame" --benchmark_filter=-SlowDisk --benchmark_format=csv >"$work/frame.csv" 2>/dev/null
-"$bin/bench_frame" --benchmark_filter=SlowDisk --benchmark_format=csv >"$work/slowdisk.csv" 2>/dev/null
+"${pin[@]}" "$bin/bench_frame" --benchmark_filter=-SlowDisk --benchmark_format=csv >"$work/frame.csv" 2>/dev/null
+"${pin[@]}" "$bin/bench_frame" --benchmark_filter=SlowDisk --benchmark_format=csv >"$work/slowdisk.csv" 2>/dev/null
 # csv BENCHMARK COLUMN [FILE]: a column of the benchmark's row, found by the header's name
 csv() {
   awk -F, -v b="\"$1\"" -v c="$2" '/^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
@@ -76,12 +94,18 @@ row "worst frame of a match, slow disk" ms "$(calc "${slow_worst_ms:-0}")" "-" "
 row "routine wait + resume" ns "$(calc "${wait_ns:-0}")" "-" "< 100" "$(pass "${wait_ns:-999} < 100")"
 row "routine restart (new run)" ns "$(calc "${restart_ns:-0}")" "-" "-" "-"
 
-echo "== drawing under Xvfb, vsync off" >&2
-KESTRUMBLE_VSYNC=0 KESTRUMBLE_FRAME_STATS="$work/draw.txt" timeout 120 "${xvfb[@]}" \
-  "$game" --scene Juego --bot --seed 1 --seconds 10 --offline --data-dir "$work/draw" >/dev/null 2>&1
-timeout 60 "${xvfb[@]}" "$bin/bench_draw_floor" "$work/draw.txt" 10 >"$work/drawfloor.txt" 2>/dev/null
-gameFps=$(calc "$(value frames "$work/draw.txt") / $(value loop_seconds "$work/draw.txt")")
-floorFps=$(value fps "$work/drawfloor.txt")
+echo "== drawing under Xvfb, vsync off (3 alternating pairs, one CPU, single-threaded software GL)" >&2
+fpsGame=(); fpsFloor=()
+for i in 1 2 3; do
+  LP_NUM_THREADS=0 KESTRUMBLE_VSYNC=0 KESTRUMBLE_FRAME_STATS="$work/draw.txt" timeout 120 "${xvfb[@]}" "${pin[@]}" \
+    "$game" --scene Juego --bot --seed 1 --seconds 10 --offline --data-dir "$work/draw$i" >/dev/null 2>&1
+  fpsGame+=("$(calc "$(value frames "$work/draw.txt") / $(value loop_seconds "$work/draw.txt")")")
+  LP_NUM_THREADS=0 timeout 60 "${xvfb[@]}" "${pin[@]}" "$bin/bench_draw_floor" "$work/draw.txt" 10 \
+    >"$work/drawfloor.txt" 2>/dev/null
+  fpsFloor+=("$(value fps "$work/drawfloor.txt")")
+done
+gameFps=$(printf '%s\n' "${fpsGame[@]}" | sort -g | sed -n 2p)
+floorFps=$(printf '%s\n' "${fpsFloor[@]}" | sort -g | sed -n 2p)
 row "busy match frames per second" fps "$gameFps" "${floorFps:-?}" "ratio >= 0.8" "$(pass "$gameFps >= 0.8 * ${floorFps:-1e9}")"
 row "text textures built per drawn frame" count \
   "$(calc "$(value text_rasterisations "$work/draw.txt") / ($(value frames "$work/draw.txt") + 1)")" "-" "only on change" "-"

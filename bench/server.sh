@@ -6,6 +6,9 @@
 # requests per second, p99 in ms and failed requests (non-2xx, socket errors)
 # of login, submit and top10; and redis.zadd / redis.zrange rps and p99.
 # Every server started here listens on 127.0.0.1 and is stopped by its pid.
+# On a shared machine KESTRUMBLE_BENCH_SERVER_CPUS and KESTRUMBLE_BENCH_CLIENT_CPUS
+# (taskset lists such as 0-3) pin the servers (ours and redis) and the load
+# generators to separate CPUs, so both sides of a ratio get the same cores.
 set -uo pipefail
 build=${1:?build dir}
 out=${2:?output file}
@@ -16,6 +19,10 @@ duration=${KESTRUMBLE_BENCH_SECONDS:-10}
 connections=64
 threads=8
 seed_threads=64
+on_server=()
+on_client=()
+[ -n "${KESTRUMBLE_BENCH_SERVER_CPUS:-}" ] && on_server=(taskset -c "$KESTRUMBLE_BENCH_SERVER_CPUS")
+[ -n "${KESTRUMBLE_BENCH_CLIENT_CPUS:-}" ] && on_client=(taskset -c "$KESTRUMBLE_BENCH_CLIENT_CPUS")
 work=$(mktemp -d /tmp/kestrumble-bench-server.XXXXXX)
 pids=()
 cleanup() {
@@ -26,10 +33,12 @@ cleanup() {
 trap cleanup EXIT
 : >"$out"
 
+# Below the kernel's ephemeral range (32768 and up by default): the 12,000
+# hostile client sockets take ports there, and a listener can collide with one.
 free_port() {
   local port tries=0
   while [ $tries -lt 50 ]; do
-    port=$(( 30000 + RANDOM % 20000 ))
+    port=$(( 12000 + RANDOM % 20000 ))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo "$port"; return 0; fi
     tries=$((tries + 1))
   done
@@ -62,7 +71,7 @@ bench_store() {  # name db_url
   mkdir -p "$dir/tickets"
   port=$(free_port) || { echo "no free port" >&2; return 1; }
   # The store's write path is measured with plain writes; verified scores have their own figure in run.sh.
-  "$server_bin" --listen "127.0.0.1:$port" --db "$db" --secret-file "$dir/secret" --rate-limit 0 \
+  "${on_server[@]}" "$server_bin" --listen "127.0.0.1:$port" --db "$db" --secret-file "$dir/secret" --rate-limit 0 \
     --keep-alive 60 --header-timeout 60 --max-connections-per-address 0 --metrics-listen off --accept-unverified >"$dir/server.log" 2>&1 &
   local spid=$!
   pids+=("$spid")
@@ -74,26 +83,26 @@ bench_store() {  # name db_url
   # Seeding: short runs until every player has an account and a ticket (bounded).
   local have=0 round
   for round in $(seq 1 40); do
-    wrk -t $seed_threads -c $seed_threads -d 5s -s "$here/wrk/seed_accounts.lua" "$url" -- "$dir/tickets" "$players" \
+    "${on_client[@]}" wrk -t $seed_threads -c $seed_threads -d 5s -s "$here/wrk/seed_accounts.lua" "$url" -- "$dir/tickets" "$players" \
       "$seed_threads" >/dev/null 2>&1
     have=$(cat "$dir/tickets"/tickets-*.txt 2>/dev/null | awk '{print $1}' | sort -u | wc -l)
     [ "$have" -ge "$players" ] && break
   done
   record "server.$name.players" "$have"
   local r
-  r=$(wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/login.lua" "$url" -- "$players" | parse_wrk)
+  r=$("${on_client[@]}" wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/login.lua" "$url" -- "$players" | parse_wrk)
   set -- $r; record "server.$name.login.rps" "$1"; record "server.$name.login.p99_ms" "$2"; record "server.$name.login.failed" "$3"
-  r=$(wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/submit.lua" "$url" -- "$dir/tickets" \
+  r=$("${on_client[@]}" wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/submit.lua" "$url" -- "$dir/tickets" \
     "$seed_threads" "$threads" | parse_wrk)
   set -- $r; record "server.$name.submit.rps" "$1"; record "server.$name.submit.p99_ms" "$2"; record "server.$name.submit.failed" "$3"
-  r=$(wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/top10.lua" "$url" -- "$dir/tickets" | parse_wrk)
+  r=$("${on_client[@]}" wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/top10.lua" "$url" -- "$dir/tickets" | parse_wrk)
   set -- $r; record "server.$name.top10.rps" "$1"; record "server.$name.top10.p99_ms" "$2"; record "server.$name.top10.failed" "$3"
   # The same reads while 10,000 idle and 2,000 slowloris connections are held open.
-  "$build/bench/bench_hostile_clients" "$port" 10000 2000 $((duration + 8)) >"$dir/hostile.txt" 2>&1 &
+  "${on_client[@]}" "$build/bench/bench_hostile_clients" "$port" 10000 2000 $((duration + 8)) >"$dir/hostile.txt" 2>&1 &
   local hpid=$!
   pids+=("$hpid")
   sleep 4  # let the connections open before measuring
-  r=$(wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/top10.lua" "$url" -- "$dir/tickets" | parse_wrk)
+  r=$("${on_client[@]}" wrk -t $threads -c $connections -d "${duration}s" --latency -s "$here/wrk/top10.lua" "$url" -- "$dir/tickets" | parse_wrk)
   set -- $r; record "server.$name.hostile_top10.rps" "$1"; record "server.$name.hostile_top10.p99_ms" "$2"
   record "server.$name.hostile_top10.failed" "$3"
   wait "$hpid" 2>/dev/null
@@ -105,7 +114,7 @@ bench_redis() {
   local port dir="$work/redis"
   mkdir -p "$dir"
   port=$(free_port) || return 1
-  redis-server --bind 127.0.0.1 --port "$port" --save "" --appendonly no --dir "$dir" >"$dir/log" 2>&1 &
+  "${on_server[@]}" redis-server --bind 127.0.0.1 --port "$port" --save "" --appendonly no --dir "$dir" >"$dir/log" 2>&1 &
   local rpid=$!
   pids+=("$rpid")
   local i
@@ -114,22 +123,22 @@ bench_redis() {
   local n=${KESTRUMBLE_BENCH_REDIS_REQUESTS:-1000000}
   # CSV: "test","rps","avg_latency_ms","min_latency_ms","p50_latency_ms","p95_latency_ms","p99_latency_ms","max_latency_ms"
   local line
-  line=$(redis-benchmark -p "$port" -c $connections -n "$n" -r "$players" --csv ZADD lb __rand_int__ player:__rand_int__ | tail -1)
+  line=$("${on_client[@]}" redis-benchmark -p "$port" -c $connections -n "$n" -r "$players" --csv ZADD lb __rand_int__ player:__rand_int__ | tail -1)
   record redis.zadd.rps "$(echo "$line" | awk -F'"' '{print $4}')"
   record redis.zadd.p99_ms "$(echo "$line" | awk -F'"' '{print $14}')"
-  line=$(redis-benchmark -p "$port" -c $connections -n "$n" --csv ZRANGE lb 0 9 REV WITHSCORES | tail -1)
+  line=$("${on_client[@]}" redis-benchmark -p "$port" -c $connections -n "$n" --csv ZRANGE lb 0 9 REV WITHSCORES | tail -1)
   record redis.zrange.rps "$(echo "$line" | awk -F'"' '{print $4}')"
   record redis.zrange.p99_ms "$(echo "$line" | awk -F'"' '{print $14}')"
   kill "$rpid" 2>/dev/null; wait "$rpid" 2>/dev/null
   # The durable floor: every write fsynced before its answer, as ours are committed.
   mkdir -p "$dir/always"
   port=$(free_port) || return 1
-  redis-server --bind 127.0.0.1 --port "$port" --save "" --appendonly yes --appendfsync always --dir "$dir/always" \
+  "${on_server[@]}" redis-server --bind 127.0.0.1 --port "$port" --save "" --appendonly yes --appendfsync always --dir "$dir/always" \
     >"$dir/always.log" 2>&1 &
   rpid=$!
   pids+=("$rpid")
   for i in $(seq 1 100); do redis-cli -p "$port" ping >/dev/null 2>&1 && break; sleep 0.1; done
-  line=$(redis-benchmark -p "$port" -c $connections -n $((n / 4)) -r "$players" --csv ZADD lb __rand_int__ player:__rand_int__ | tail -1)
+  line=$("${on_client[@]}" redis-benchmark -p "$port" -c $connections -n $((n / 4)) -r "$players" --csv ZADD lb __rand_int__ player:__rand_int__ | tail -1)
   record redis.zadd_always.rps "$(echo "$line" | awk -F'"' '{print $4}')"
   record redis.zadd_always.p99_ms "$(echo "$line" | awk -F'"' '{print $14}')"
   kill "$rpid" 2>/dev/null; wait "$rpid" 2>/dev/null

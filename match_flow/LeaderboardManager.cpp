@@ -7,6 +7,7 @@
 #include "framework/text/display_name.h"
 #include "framework/runtime/engine.h"
 #include "framework/runtime/single_instance.h"
+#include "framework/ui/button.h"
 #include "framework/ui/plain_text.h"
 
 void LeaderboardManager::Describe(fw::FieldVisitor& f) {
@@ -73,6 +74,37 @@ void LeaderboardManager::GetLeaderBoard() {
   engine().leaderboard().GetLeaderboard(request, Bound(&LeaderboardManager::OnLeaderboardGet), BoundError());
 }
 
+// A row whose run the board keeps gets its "watch" button, where the game
+// can show a replay (the window).
+void LeaderboardManager::OfferWatching(fw::GameObject& row, const fw::LeaderboardEntry& entry) {
+  std::vector<fw::Button*> buttons;
+  row.CollectComponentsInChildren(buttons);
+  if (buttons.empty()) return;
+  fw::Button& button = *buttons.front();
+  const bool offered = entry.replay_id && engine().leaderboard().CanShowReplays();
+  button.gameObject().SetActive(offered);
+  if (!offered) return;
+  fw::ActionBinding watch;
+  watch.target = "LeaderboardManager";
+  watch.call = "LeaderboardManager.WatchReplay";
+  watch.argument = *entry.replay_id;
+  watch.invoke = [self = fw::Handle<LeaderboardManager>(this), id = *entry.replay_id] {
+    if (auto* manager = self.get()) manager->WatchReplay(id);
+  };
+  button.SetActions({std::move(watch)});
+}
+
+void LeaderboardManager::WatchReplay(const std::string& replay_id) {
+  if (!engine().hasLeaderboard()) return;
+  engine().log().Write("Repetición pedida: " + replay_id);
+  engine().leaderboard().FetchReplay(
+      replay_id,
+      [self = fw::Handle<LeaderboardManager>(this)](const std::vector<std::uint8_t>& replay) {
+        if (auto* manager = self.get()) manager->engine().leaderboard().ShowReplay(replay);
+      },
+      BoundError());
+}
+
 void LeaderboardManager::OnLoginSuccess(const fw::LeaderboardLoginResult&) { engine().log().Write("Login validado/¡cuenta creada! :)"); }
 
 void LeaderboardManager::OnDisplayNameUpdate(const fw::LeaderboardDisplayNameResult&) {
@@ -107,6 +139,7 @@ void LeaderboardManager::OnLeaderboardGet(const fw::LeaderboardResult& result) {
     if (labels.size() > 0) labels[0]->SetText(std::to_string(entry.position + 1));
     if (labels.size() > 1) labels[1]->SetText(entry.display_name.value_or(""));
     if (labels.size() > 2) labels[2]->SetText(std::to_string(entry.value));
+    OfferWatching(*row, entry);
     engine().log().Write("PLACE: " + std::to_string(entry.position) + " | ID: " + entry.player_id +
                          " | VALUE: " + std::to_string(entry.value));
   }

@@ -5,6 +5,7 @@
 // a fetched list rebuilds the table's rows. Single instance per scene.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "framework/runtime/behaviour.h"
@@ -30,6 +31,8 @@ class LeaderboardManager : public fw::Behaviour {
   void SendLeaderboard(int score);
   /// Fetches the first ten entries of the score statistic.
   void GetLeaderBoard();
+  /// Fetches an entry's replay and hands it to whatever shows replays.
+  void WatchReplay(const std::string& replay_id);
 
   // Result handlers, called on the main thread while this manager lives.
   void OnLoginSuccess(const fw::LeaderboardLoginResult& result);
@@ -57,4 +60,5 @@ class LeaderboardManager : public fw::Behaviour {
   template <class Result>
   fw::LeaderboardCallback<Result> Bound(void (LeaderboardManager::*handler)(const Result&));
   fw::LeaderboardErrorCallback BoundError();
+  void OfferWatching(fw::GameObject& row, const fw::LeaderboardEntry& entry);
 };

@@ -25,6 +25,7 @@ Route RouteOf(const std::string& p) {
   if (p == "/healthz") return Route::kHealth;
   if (p == "/readyz") return Route::kReady;
   if (p == "/metrics") return Route::kMetrics;
+  if (p.rfind("/v1/replay/", 0) == 0) return Route::kReplay;
   return Route::kOther;
 }
 
@@ -87,9 +88,12 @@ json EntriesJson(const std::vector<BoardEntry>& entries) {
     out.push_back({{"position", e.position},
                    {"display_name", e.display_name ? json(*e.display_name) : json(nullptr)},
                    {"player_id", e.player_id},
-                   {"value", e.value}});
+                   {"value", e.value},
+                   {"replay_id", e.replay_id ? json(*e.replay_id) : json(nullptr)}});
   return out;
 }
+
+HttpResponse UpdatedResponse(std::size_t n) { return JsonResponse({{"updated", n}}); }
 
 // The page and its script may come only from here and never be framed.
 constexpr char kPagePolicy[] =
@@ -102,6 +106,13 @@ void BrowserHeaders(HttpResponse& r) {
   r.Set("Referrer-Policy", "no-referrer");
   r.Set("X-Frame-Options", "DENY");
   r.Set("Cache-Control", "no-store");
+}
+
+// With the web game served, "watch" plays a replay in the page; without it,
+// the link downloads the file for the desktop game.
+bool WatchInBrowser(const StaticSite& site) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(site.root() / "index.html", ec);
 }
 
 }  // namespace
@@ -127,7 +138,8 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
       limiter_(options_.rate_limit, options_.rate_burst),
       site_(options_.web_root.empty() ? DefaultWebRoot() : options_.web_root),
       api_(ApiServerOptions(options_), [this](const HttpRequest& r) { return Handle(r); },
-           [this](const HttpRequest& r) { return MayBlock(r); }) {
+           [this](const HttpRequest& r) { return MayBlock(r); },
+           [this](const HttpRequest& r, HttpServer::Responder& respond) { return SubmitDeferred(r, respond); }) {
   Routes();
   if (options_.metrics_host != "off") {
     HttpServerOptions m = ApiServerOptions(options_);
@@ -151,7 +163,15 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
   }
 }
 
-HttpApi::~HttpApi() { Stop(); }
+HttpApi::~HttpApi() {
+  Stop();
+  WaitForSubmissions();
+}
+
+void HttpApi::WaitForSubmissions() {
+  std::unique_lock lock(submissions_mutex_);
+  submissions_done_.wait(lock, [&] { return submissions_in_flight_ == 0; });
+}
 
 // Board reads answered from memory are the most common call and take
 // microseconds: they run on the network thread, saving two thread hand-offs.
@@ -171,28 +191,108 @@ bool HttpApi::MayBlock(const HttpRequest& req) {
   return router_.MayBlock(req);
 }
 
+std::optional<HttpResponse> HttpApi::Refused(const HttpRequest& req, Route route) {
+  // Probes from load balancers are never limited.
+  if (route == Route::kHealth || route == Route::kReady || limiter_.Allow(req.remote_addr)) return std::nullopt;
+  HttpResponse res = ErrorResponse(ErrorKind::kRateLimited, "too many requests; slow down");
+  res.Set("Retry-After", "1");
+  return res;
+}
+
+HttpResponse HttpApi::ErrorInFlight() {
+  try {
+    throw;
+  } catch (const ServiceError& e) {
+    return ErrorResponse(e.kind(), e.what());
+  } catch (const json::exception&) {
+    return ErrorResponse(ErrorKind::kInvalidRequest, "the body has a field of the wrong type");
+  } catch (const std::exception& e) {
+    log_.Log("internal", std::string("internal error: ") + e.what());
+    return ErrorResponse(ErrorKind::kInternal, "internal error");
+  }
+}
+
 HttpResponse HttpApi::Handle(const HttpRequest& req) {
   const auto started = Clock::now();
   const Route route = RouteOf(req.path);
-  HttpResponse res;
-  // Probes from load balancers are never limited.
-  if (route != Route::kHealth && route != Route::kReady && !limiter_.Allow(req.remote_addr)) {
-    res = ErrorResponse(ErrorKind::kRateLimited, "too many requests; slow down");
-    res.Set("Retry-After", "1");
-  } else {
+  std::optional<HttpResponse> res = Refused(req, route);
+  if (!res) {
     try {
       res = router_.Dispatch(req);
-    } catch (const ServiceError& e) {
-      res = ErrorResponse(e.kind(), e.what());
-    } catch (const json::exception&) {
-      res = ErrorResponse(ErrorKind::kInvalidRequest, "the body has a field of the wrong type");
-    } catch (const std::exception& e) {
-      log_.Log("internal", std::string("internal error: ") + e.what());
-      res = ErrorResponse(ErrorKind::kInternal, "internal error");
+    } catch (...) {
+      res = ErrorInFlight();
     }
   }
-  metrics_data_.Record(route, res.status, std::chrono::duration<double>(Clock::now() - started).count());
-  return res;
+  metrics_data_.Record(route, res->status, std::chrono::duration<double>(Clock::now() - started).count());
+  return std::move(*res);
+}
+
+// A score submission is checked on the network thread (ticket, body, values:
+// microseconds of CPU) and queued for the next commit; the writer that
+// commits it sends the answer. No thread sits waiting for the database.
+bool HttpApi::SubmitDeferred(const HttpRequest& req, HttpServer::Responder& respond) {
+  if (req.method != "POST" || req.path != "/v1/player/statistics") return false;
+  const auto started = Clock::now();
+  auto finish = [this, started](HttpResponse res, const HttpServer::Responder& send) {
+    metrics_data_.Record(Route::kStatistics, res.status,
+                         std::chrono::duration<double>(Clock::now() - started).count());
+    send(std::move(res));
+  };
+  if (auto refused = Refused(req, Route::kStatistics)) {
+    finish(std::move(*refused), respond);
+    return true;
+  }
+  try {
+    const std::string player = service_.Authenticate(BearerTicket(req));
+    const auto stats = StatisticsOf(req);
+    {
+      std::lock_guard lock(submissions_mutex_);
+      ++submissions_in_flight_;
+    }
+    try {
+      service_.UpdateStatisticsAsync(player, stats, [this, finish, respond, n = stats.size()](const ServiceError* e) {
+        finish(e ? ErrorResponse(e->kind(), e->what()) : UpdatedResponse(n), respond);
+        // Notified under the lock: once the count is 0 this object may go.
+        std::lock_guard lock(submissions_mutex_);
+        if (--submissions_in_flight_ == 0) submissions_done_.notify_all();
+      });
+    } catch (...) {
+      std::lock_guard lock(submissions_mutex_);
+      --submissions_in_flight_;
+      throw;
+    }
+  } catch (...) {
+    finish(ErrorInFlight(), respond);
+  }
+  return true;
+}
+
+std::vector<StatisticValue> HttpApi::StatisticsOf(const HttpRequest& req) const {
+  const json body = ParseBody(req, options_.max_body_bytes);
+  auto list = body.find("statistics");
+  if (list == body.end() || !list->is_array())
+    throw ServiceError(ErrorKind::kInvalidRequest, "statistics must be a list of {name, value}");
+  std::vector<StatisticValue> stats;
+  for (const auto& item : *list) {
+    if (!item.is_object()) throw ServiceError(ErrorKind::kInvalidRequest, "each statistic must be {name, value}");
+    auto value = item.find("value");
+    if (value == item.end() || !value->is_number_integer())
+      throw ServiceError(ErrorKind::kInvalidRequest, "statistic value must be an integer from 0 to 2147483647");
+    // Unsigned JSON numbers past int64 arrive as huge values; clamp so the range check refuses them.
+    const std::int64_t v = value->is_number_unsigned() && value->get<std::uint64_t>() > INT64_MAX
+                               ? INT64_MAX
+                               : value->get<std::int64_t>();
+    stats.push_back({RequiredString(item, "name"), v});
+    if (stats.size() > kMaxStatisticsPerUpdate) break;  // the service refuses the list anyway
+  }
+  // --- verified scores: a verified statistic is written only with its replay.
+  if (verified_)
+    for (const auto& st : stats)
+      if (verified_->RequiresReplay(st.name))
+        throw ServiceError(ErrorKind::kInvalidRequest,
+                           "this server stores " + st.name + " only with its replay: POST /v1/player/verified-score");
+  // --- end verified scores
+  return stats;
 }
 
 void HttpApi::Routes() {
@@ -221,32 +321,9 @@ void HttpApi::Routes() {
 
   r.Add("POST", "/v1/player/statistics", [this](const HttpRequest& req) {
     const std::string player = service_.Authenticate(BearerTicket(req));
-    const json body = ParseBody(req, options_.max_body_bytes);
-    auto list = body.find("statistics");
-    if (list == body.end() || !list->is_array())
-      throw ServiceError(ErrorKind::kInvalidRequest, "statistics must be a list of {name, value}");
-    std::vector<StatisticValue> stats;
-    for (const auto& item : *list) {
-      if (!item.is_object()) throw ServiceError(ErrorKind::kInvalidRequest, "each statistic must be {name, value}");
-      auto value = item.find("value");
-      if (value == item.end() || !value->is_number_integer())
-        throw ServiceError(ErrorKind::kInvalidRequest, "statistic value must be an integer from 0 to 2147483647");
-      // Unsigned JSON numbers past int64 arrive as huge values; clamp so the range check refuses them.
-      const std::int64_t v = value->is_number_unsigned() && value->get<std::uint64_t>() > INT64_MAX
-                                 ? INT64_MAX
-                                 : value->get<std::int64_t>();
-      stats.push_back({RequiredString(item, "name"), v});
-      if (stats.size() > kMaxStatisticsPerUpdate) break;  // the service refuses the list anyway
-    }
-    // --- verified scores: a verified statistic is written only with its replay.
-    if (verified_)
-      for (const auto& st : stats)
-        if (verified_->RequiresReplay(st.name))
-          throw ServiceError(ErrorKind::kInvalidRequest,
-                             "this server stores " + st.name + " only with its replay: POST /v1/player/verified-score");
-    // --- end verified scores
+    const auto stats = StatisticsOf(req);
     service_.UpdateStatistics(player, stats);
-    return JsonResponse({{"updated", stats.size()}});
+    return UpdatedResponse(stats.size());
   });
 
   // --- verified scores: the logic lives in VerifiedScores; this only carries the request to it.
@@ -288,11 +365,25 @@ void HttpApi::Routes() {
     return res;
   });
 
+  // A board entry's replay, public like the board. The id only selects a row;
+  // it never reaches a path or a query's text.
+  r.AddPrefix("GET", "/v1/replay/", [this](const HttpRequest& req) {
+    const std::string id = req.path.substr(std::string_view("/v1/replay/").size());
+    HttpResponse res;
+    res.body = service_.GetReplay(id);
+    res.Set("Content-Type", "application/octet-stream");
+    res.Set("Content-Disposition", "attachment; filename=\"kestrumble-" + id + ".krpl\"");
+    res.Set("X-Content-Type-Options", "nosniff");
+    // A replay id names one run's bytes for good: a new best gets a new id.
+    res.Set("Cache-Control", "public, max-age=86400, immutable");
+    return res;
+  });
+
   auto page = [this](const HttpRequest&) {
     const auto entries = service_.GetLeaderboard(options_.page_statistic, 0, kLeaderboardMaxCount);
     HttpResponse res;
     res.Set("Content-Type", "text/html; charset=utf-8");
-    res.body = RenderLeaderboardPage(options_.page_statistic, entries);
+    res.body = RenderLeaderboardPage(options_.page_statistic, entries, WatchInBrowser(site_));
     BrowserHeaders(res);
     return res;
   };
@@ -350,6 +441,8 @@ void HttpApi::Run() {
   std::thread metrics;
   if (metrics_) metrics = std::thread([this] { metrics_->Run(); });
   api_.Run();
+  // A stop cut short by its bound may leave commits running; their answers go nowhere, but they still use this.
+  WaitForSubmissions();
   if (metrics_) metrics_->Stop();
   if (metrics.joinable()) metrics.join();
 }

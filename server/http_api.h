@@ -9,9 +9,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "server/http_server.h"
 #include "server/log_limiter.h"
@@ -76,6 +80,15 @@ class HttpApi {
   void Routes();
   HttpResponse Handle(const HttpRequest& request);
   bool MayBlock(const HttpRequest& request);
+  bool SubmitDeferred(const HttpRequest& request, HttpServer::Responder& respond);
+  /// The rate limiter's refusal, if this request gets one.
+  std::optional<HttpResponse> Refused(const HttpRequest& request, Route route);
+  /// The answer for the exception being handled.
+  HttpResponse ErrorInFlight();
+  std::vector<StatisticValue> StatisticsOf(const HttpRequest& request) const;
+  /// Returns once no submission taken by SubmitDeferred still waits for its
+  /// commit: their answers use this object.
+  void WaitForSubmissions();
 
   Service& service_;
   VerifiedScores* verified_ = nullptr;
@@ -86,6 +99,9 @@ class HttpApi {
   StaticSite site_;
   Router router_;
   std::atomic<bool> stopping_{false};
+  std::mutex submissions_mutex_;
+  std::condition_variable submissions_done_;
+  int submissions_in_flight_ = 0;
   HttpServer api_;
   std::unique_ptr<HttpServer> metrics_;
 };

@@ -2,6 +2,8 @@
 
 #include "server/router.h"
 
+#include <sched.h>  // Required for: sched_getaffinity
+
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -26,7 +28,14 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
 
-int CoresOr1() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+// The cores this process may run on (taskset, a container's CPU set), not
+// every core of the machine: more network threads than that only take turns.
+int CoresOr1() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 // Transfer codings this server reads: chunked alone. Anything else in a
 // request is a coding it cannot undo, so the length of the body is unknown.
@@ -39,8 +48,8 @@ std::string Text(beast::string_view s) { return std::string(s.data(), s.size());
 class Session;
 
 struct HttpServer::Impl {
-  explicit Impl(HttpServerOptions o, Handler h, BlockingTest b)
-      : options(std::move(o)), handler(std::move(h)), may_block(std::move(b)),
+  explicit Impl(HttpServerOptions o, Handler h, BlockingTest b, DeferredHandler d)
+      : options(std::move(o)), handler(std::move(h)), may_block(std::move(b)), deferred(std::move(d)),
         workers(static_cast<std::size_t>(options.workers > 0 ? options.workers : std::max(16, 4 * CoresOr1()))),
         control(net::make_strand(io)), acceptor(control), drain_timer(control), accept_retry(control), hard_stop(control) {}
 
@@ -55,6 +64,7 @@ struct HttpServer::Impl {
   HttpServerOptions options;
   Handler handler;
   BlockingTest may_block;
+  DeferredHandler deferred;
   net::io_context io;
   net::thread_pool workers;
   // The acceptor and the timers live on one strand, so a stop never races an accept.
@@ -201,6 +211,7 @@ class Session : public std::enable_shared_from_this<Session> {
     const unsigned version = m.version();
     parser_.reset();
 
+    if (server_.deferred && Defer(req, keep, version)) return;
     if (server_.may_block && !server_.may_block(req)) return Write(server_.Call(req), keep, version);
     net::post(server_.workers, [self = shared_from_this(), req = std::move(req), keep, version,
                                 guard = net::make_work_guard(server_.io)]() mutable {
@@ -209,6 +220,24 @@ class Session : public std::enable_shared_from_this<Session> {
         self->Write(std::move(res), keep, version);
       });
     });
+  }
+
+  // The answer comes from another thread: it keeps the session and the
+  // network threads alive until then, and the write runs on this
+  // connection's strand like any other.
+  bool Defer(const HttpRequest& req, bool keep, unsigned version) {
+    auto guard = std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(server_.io.get_executor());
+    HttpServer::Responder respond = [self = shared_from_this(), keep, version, guard](HttpResponse res) {
+      net::post(self->stream_.get_executor(), [self, res = std::move(res), keep, version]() mutable {
+        self->Write(std::move(res), keep, version);
+      });
+    };
+    try {
+      return server_.deferred(req, respond);
+    } catch (...) {
+      Write(JsonError(500, "internal", "internal error"), keep, version);
+      return true;
+    }
   }
 
   void Write(HttpResponse r, bool keep_alive, unsigned version) {
@@ -340,8 +369,9 @@ void HttpServer::Impl::BeginStop() {
   });
 }
 
-HttpServer::HttpServer(HttpServerOptions options, Handler handler, BlockingTest may_block)
-    : impl_(std::make_shared<Impl>(std::move(options), std::move(handler), std::move(may_block))) {}
+HttpServer::HttpServer(HttpServerOptions options, Handler handler, BlockingTest may_block, DeferredHandler deferred)
+    : impl_(std::make_shared<Impl>(std::move(options), std::move(handler), std::move(may_block),
+                                   std::move(deferred))) {}
 
 HttpServer::~HttpServer() {
   Stop();

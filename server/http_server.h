@@ -39,10 +39,18 @@ class HttpServer {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
   using BlockingTest = std::function<bool(const HttpRequest&)>;
+  /// Sends the answer to one request; callable from any thread, once.
+  using Responder = std::function<void(HttpResponse)>;
+  /// Runs first, on a network thread, and must not block: true when it took
+  /// the request and will answer it through the responder (a submission that
+  /// is answered by the thread that commits it), false to leave it to
+  /// `handler`.
+  using DeferredHandler = std::function<bool(const HttpRequest&, Responder&)>;
 
   /// `handler` must not throw (a throw answers 500); `may_block` says which
   /// requests go to the worker pool (null: all of them).
-  HttpServer(HttpServerOptions options, Handler handler, BlockingTest may_block = nullptr);
+  HttpServer(HttpServerOptions options, Handler handler, BlockingTest may_block = nullptr,
+             DeferredHandler deferred = nullptr);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

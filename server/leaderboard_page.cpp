@@ -43,6 +43,7 @@ constexpr char kHead[] = R"(<!DOCTYPE html>
   td.place, td.score, th.place, th.score { text-align: right; font-variant-numeric: tabular-nums; width: 5rem; }
   td.name { unicode-bidi: isolate; overflow-wrap: anywhere; }
   .empty { padding: 1rem; text-align: center; color: #7a6a58; }
+  td.watch, th.watch { text-align: center; width: 5rem; }
   .play { margin: 0 0 1rem; }
   footer { margin-top: .75rem; font-size: .8rem; color: #7a6a58; }
 </style>
@@ -52,8 +53,8 @@ constexpr char kHead[] = R"(<!DOCTYPE html>
 <h1>Kestrumble leaderboard</h1>
 <p class="play"><a href="/play/">Play Kestrumble in your browser</a></p>
 <table>
-<thead><tr><th class="place">Place</th><th>Name</th><th class="score">Score</th></tr></thead>
-<tbody id="rows">
+<thead><tr><th class="place">Place</th><th>Name</th><th class="score">Score</th><th class="watch">Replay</th></tr></thead>
+<tbody id="rows" data-watch="%WATCH%">
 )";
 
 constexpr char kTail[] = R"(</tbody>
@@ -75,19 +76,30 @@ constexpr char kScript[] = R"((function () {
     if (cls === 'name') td.dir = 'auto';
     return td;
   }
+  function watchCell(id) {
+    const td = cell('', 'watch');
+    if (id) {
+      const a = document.createElement('a');
+      a.textContent = 'watch';
+      a.href = rows.dataset.watch === 'play' ? '/play/?replay=' + encodeURIComponent(id)
+                                             : '/v1/replay/' + encodeURIComponent(id);
+      td.append(a);
+    }
+    return td;
+  }
   function refresh() {
     fetch('/v1/public/leaderboard', {cache: 'no-store'}).then(r => r.ok ? r.json() : Promise.reject(r.status))
       .then(data => {
         const body = document.createDocumentFragment();
         for (const e of data.entries) {
           const tr = document.createElement('tr');
-          tr.append(cell(String(e.position + 1), 'place'), cell(e.display_name || '', 'name'), cell(String(e.value), 'score'));
+          tr.append(cell(String(e.position + 1), 'place'), cell(e.display_name || '', 'name'), cell(String(e.value), 'score'), watchCell(e.replay_id));
           body.append(tr);
         }
         if (!data.entries.length) {
           const tr = document.createElement('tr');
           const td = cell('No scores yet.', 'empty');
-          td.colSpan = 3;
+          td.colSpan = 4;
           tr.append(td);
           body.append(tr);
         }
@@ -108,16 +120,23 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
 
 std::string LeaderboardPageScript() { return ReplaceAll(kScript, "%REFRESH%", std::to_string(kPageRefreshSeconds)); }
 
-std::string RenderLeaderboardPage(const std::string& statistic, const std::vector<BoardEntry>& entries) {
-  std::string html = kHead;
+std::string WatchLink(const std::string& replay_id, bool watch_in_browser) {
+  return (watch_in_browser ? "/play/?replay=" : "/v1/replay/") + replay_id;
+}
+
+std::string RenderLeaderboardPage(const std::string& statistic, const std::vector<BoardEntry>& entries,
+                                  bool watch_in_browser) {
+  std::string html = ReplaceAll(kHead, "%WATCH%", watch_in_browser ? "play" : "download");
   html = ReplaceAll(html, "<title>Kestrumble leaderboard</title>",
                     "<title>Kestrumble leaderboard</title>\n<meta name=\"statistic\" content=\"" + HtmlEscape(statistic) + "\">");
   for (const auto& e : entries) {
     html += "<tr><td class=\"place\">" + std::to_string(e.position + 1) + "</td><td class=\"name\" dir=\"auto\">" +
             HtmlEscape(e.display_name.value_or("")) + "</td><td class=\"score\">" + std::to_string(e.value) +
+            "</td><td class=\"watch\">" +
+            (e.replay_id ? "<a href=\"" + HtmlEscape(WatchLink(*e.replay_id, watch_in_browser)) + "\">watch</a>" : "") +
             "</td></tr>\n";
   }
-  if (entries.empty()) html += "<tr><td class=\"empty\" colspan=\"3\">No scores yet.</td></tr>\n";
+  if (entries.empty()) html += "<tr><td class=\"empty\" colspan=\"4\">No scores yet.</td></tr>\n";
   html += ReplaceAll(kTail, "%REFRESH%", std::to_string(kPageRefreshSeconds));
   return html;
 }

@@ -15,6 +15,7 @@ const char* RouteName(Route route) {
     case Route::kHealth: return "healthz";
     case Route::kReady: return "readyz";
     case Route::kMetrics: return "metrics";
+    case Route::kReplay: return "replay";
     case Route::kOther: return "other";
   }
   return "other";

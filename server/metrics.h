@@ -9,11 +9,11 @@
 
 namespace server {
 
-enum class Route { kLogin, kDisplayName, kStatistics, kLeaderboard, kPublicLeaderboard, kPage, kHealth, kReady, kMetrics, kOther };
+enum class Route { kLogin, kDisplayName, kStatistics, kLeaderboard, kPublicLeaderboard, kPage, kHealth, kReady, kMetrics, kReplay, kOther };
 
 class Metrics {
  public:
-  static constexpr std::size_t kRoutes = 10;
+  static constexpr std::size_t kRoutes = 11;
   static constexpr std::array<int, 9> kStatuses = {200, 400, 401, 404, 413, 429, 500, 503, 0};  // 0: any other
   static constexpr std::array<double, 12> kBuckets = {0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005,
                                                       0.01,   0.025,   0.05,   0.1,   0.5,    1.0};  // seconds

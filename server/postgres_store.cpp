@@ -37,6 +37,8 @@ constexpr Named kStatements[] = {
     {"find_by_hash", schema::kFindByHash}, {"find_player", schema::kFindPlayer},
     {"insert_player", schema::kInsertPlayer}, {"set_display_name", schema::kSetDisplayName},
     {"upsert_score", schema::kUpsertScore}, {"upsert_scores", schema::kUpsertScoresBatch}, {"top", schema::kTop},
+    {"claim_run", schema::kClaimRun}, {"run_owner", schema::kRunOwner}, {"upsert_replay", schema::kUpsertReplay},
+    {"replay_bytes", schema::kReplayBytes},
 };
 
 // SQLSTATE classes that mean the database is away or overloaded, not that
@@ -97,11 +99,20 @@ class PgConnection {
     return r;
   }
 
-  ResultPtr Run(const char* name, const std::vector<std::string>& params) {
+  /// `binary` marks the parameters sent as raw bytes (a bytea); `binary_result`
+  /// asks for the columns as raw bytes too.
+  ResultPtr Run(const char* name, const std::vector<std::string>& params, const std::vector<bool>& binary = {},
+                bool binary_result = false) {
     std::vector<const char*> values;
+    std::vector<int> lengths, formats;
     values.reserve(params.size());
-    for (const auto& p : params) values.push_back(p.c_str());
-    ResultPtr r(PQexecPrepared(conn_, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0),
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      values.push_back(params[i].c_str());
+      lengths.push_back(static_cast<int>(params[i].size()));
+      formats.push_back(i < binary.size() && binary[i] ? 1 : 0);
+    }
+    ResultPtr r(PQexecPrepared(conn_, name, static_cast<int>(values.size()), values.data(), lengths.data(),
+                               formats.data(), binary_result ? 1 : 0),
                 &PQclear);
     Check(r.get(), name);
     return r;
@@ -297,6 +308,38 @@ void PostgresStore::ApplyScores(const std::vector<ScoreWrite>& writes) {
   c->Run("upsert_scores", {ArrayLiteral(statistics), ArrayLiteral(players), ArrayLiteral(values), ArrayLiteral(times)});
 }
 
+VerifiedWriteResult PostgresStore::ApplyVerifiedScore(const VerifiedWrite& w) {
+  Lease c(*this);
+  c->Exec("BEGIN");
+  try {
+    c->Run("claim_run", {w.content_hash, w.score.player_id, std::to_string(w.score.achieved_at)});
+    auto owner = c->Run("run_owner", {w.content_hash});
+    if (PQntuples(owner.get()) != 1 || w.score.player_id != PQgetvalue(owner.get(), 0, 0)) {
+      c->Exec("ROLLBACK");
+      return VerifiedWriteResult::kAnotherPlayers;
+    }
+    auto score = c->Run("upsert_score", {w.score.statistic, w.score.player_id, std::to_string(w.score.value),
+                                         std::to_string(w.score.achieved_at)});
+    const bool best = std::string(PQcmdTuples(score.get())) == "1";
+    if (best)
+      c->Run("upsert_replay",
+             {w.score.statistic, w.score.player_id, w.replay_id, std::to_string(w.score.value), w.content_hash, w.replay},
+             {false, false, false, false, false, true});
+    c->Exec("COMMIT");
+    return best ? VerifiedWriteResult::kNewBest : VerifiedWriteResult::kNotBetter;
+  } catch (...) {
+    try { c->Exec("ROLLBACK"); } catch (...) {}
+    throw;
+  }
+}
+
+std::optional<std::string> PostgresStore::ReplayBytes(const std::string& replay_id) {
+  Lease c(*this);
+  auto r = c->Run("replay_bytes", {replay_id}, {}, /*binary_result=*/true);
+  if (PQntuples(r.get()) == 0) return std::nullopt;
+  return std::string(PQgetvalue(r.get(), 0, 0), static_cast<std::size_t>(PQgetlength(r.get(), 0, 0)));
+}
+
 std::vector<BoardEntry> PostgresStore::Top(const std::string& statistic, int start, int max) {
   Lease c(*this);
   auto r = c->Run("top", {statistic, std::to_string(max), std::to_string(start)});
@@ -308,6 +351,7 @@ std::vector<BoardEntry> PostgresStore::Top(const std::string& statistic, int sta
     e.player_id = PQgetvalue(r.get(), i, 0);
     if (!PQgetisnull(r.get(), i, 1)) e.display_name = std::string(PQgetvalue(r.get(), i, 1), PQgetlength(r.get(), i, 1));
     e.value = std::atoi(PQgetvalue(r.get(), i, 2));
+    if (!PQgetisnull(r.get(), i, 3)) e.replay_id = PQgetvalue(r.get(), i, 3);
     out.push_back(std::move(e));
   }
   return out;

@@ -35,6 +35,24 @@ const std::vector<std::vector<std::string>>& Migrations() {
           "ALTER TABLE kb_scores_v2 RENAME TO kb_scores",
           "CREATE INDEX IF NOT EXISTS kb_scores_rank ON kb_scores (statistic, value DESC, achieved_at, player_id)",
       },
+      // The replay of each entry's best verified run, and which player each
+      // verified run belongs to (kept after its replay is superseded, so an
+      // old public replay cannot be sent again under another name). BYTEA is
+      // PostgreSQL's byte string; SQLite stores a blob in it unchanged.
+      {
+          "CREATE TABLE IF NOT EXISTS kb_replays ("
+          " statistic VARCHAR(64) NOT NULL,"
+          " player_id VARCHAR(32) NOT NULL REFERENCES kb_players (player_id),"
+          " replay_id VARCHAR(32) NOT NULL UNIQUE,"
+          " value INTEGER NOT NULL,"
+          " content_hash VARCHAR(64) NOT NULL,"
+          " bytes BYTEA NOT NULL,"
+          " PRIMARY KEY (statistic, player_id))",
+          "CREATE TABLE IF NOT EXISTS kb_run_claims ("
+          " content_hash VARCHAR(64) PRIMARY KEY,"
+          " player_id VARCHAR(32) NOT NULL REFERENCES kb_players (player_id),"
+          " claimed_at BIGINT NOT NULL)",
+      },
   };
   return migrations;
 }

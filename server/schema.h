@@ -38,10 +38,27 @@ inline constexpr char kUpsertScoresBatch[] =
     "SELECT * FROM unnest(?::varchar[], ?::varchar[], ?::integer[], ?::bigint[]) "
     "ON CONFLICT (statistic, player_id) DO UPDATE SET value = excluded.value, achieved_at = excluded.achieved_at "
     "WHERE excluded.value > kb_scores.value";
-// Walks kb_scores_rank in order, so no sort of the whole table happens.
+// Walks kb_scores_rank in order, so no sort of the whole table happens. A
+// replay is shown only for the value it made (a later plain write, on a
+// server that accepts unverified scores, has none).
 inline constexpr char kTop[] =
-    "SELECT s.player_id, p.display_name, s.value FROM kb_scores s "
+    "SELECT s.player_id, p.display_name, s.value, r.replay_id FROM kb_scores s "
     "JOIN kb_players p ON p.player_id = s.player_id "
+    "LEFT JOIN kb_replays r ON r.statistic = s.statistic AND r.player_id = s.player_id AND r.value = s.value "
     "WHERE s.statistic = ? ORDER BY s.value DESC, s.achieved_at ASC, s.player_id ASC LIMIT ? OFFSET ?";
+
+
+// Verified scores. A run is claimed by the first player it is verified for;
+// the same run sent again by that player is theirs still.
+inline constexpr char kClaimRun[] =
+    "INSERT INTO kb_run_claims (content_hash, player_id, claimed_at) VALUES (?, ?, ?) "
+    "ON CONFLICT (content_hash) DO NOTHING";
+inline constexpr char kRunOwner[] = "SELECT player_id FROM kb_run_claims WHERE content_hash = ?";
+// One replay per player and statistic: a new best's replay takes the old one's place.
+inline constexpr char kUpsertReplay[] =
+    "INSERT INTO kb_replays (statistic, player_id, replay_id, value, content_hash, bytes) VALUES (?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT (statistic, player_id) DO UPDATE SET replay_id = excluded.replay_id, value = excluded.value, "
+    "content_hash = excluded.content_hash, bytes = excluded.bytes";
+inline constexpr char kReplayBytes[] = "SELECT bytes FROM kb_replays WHERE replay_id = ?";
 
 }  // namespace server::schema

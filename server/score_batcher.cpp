@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <stdexcept>
 
 #include "server/service_error.h"
@@ -25,18 +26,28 @@ ScoreBatcher::~ScoreBatcher() {
   for (auto& w : writers_) w->thread.join();
 }
 
-void ScoreBatcher::Submit(std::vector<ScoreWrite> writes) {
-  if (writes.empty()) return;
+void ScoreBatcher::SubmitAsync(std::vector<ScoreWrite> writes, Done done) {
+  if (writes.empty()) {
+    done({});
+    return;
+  }
   Writer& w = *writers_[std::hash<std::string>{}(writes.front().player_id) % writers_.size()];
-  Pending pending{std::move(writes), {}};
-  auto done = pending.done.get_future();
   {
     std::lock_guard lock(w.mutex);
     if (w.stopping) throw ServiceError(ErrorKind::kUnavailable, "the server is shutting down");
-    w.queue.push_back(&pending);
+    w.queue.push_back({std::move(writes), std::move(done)});
   }
   w.wake.notify_one();
-  const Failure failure = done.get();
+}
+
+void ScoreBatcher::Submit(std::vector<ScoreWrite> writes) {
+  std::promise<Failure> promise;
+  auto result = promise.get_future();
+  SubmitAsync(std::move(writes), [&promise](const Failure& f) { promise.set_value(f); });
+  Rethrow(result.get());
+}
+
+void ScoreBatcher::Rethrow(const Failure& failure) {
   switch (failure.kind) {
     case Failure::Kind::kNone: return;
     case Failure::Kind::kService: throw ServiceError(failure.service_kind, failure.message);
@@ -46,7 +57,7 @@ void ScoreBatcher::Submit(std::vector<ScoreWrite> writes) {
 }
 
 void ScoreBatcher::Run(Writer& w) {
-  std::vector<Pending*> group;
+  std::vector<Pending> group;
   for (;;) {
     {
       std::unique_lock lock(w.mutex);
@@ -54,14 +65,21 @@ void ScoreBatcher::Run(Writer& w) {
       if (w.queue.empty()) return;  // stopping with nothing left
       // Everything that arrived while the last commit ran goes into this one.
       std::size_t writes = 0;
-      while (!w.queue.empty() && (group.empty() || writes + w.queue.front()->writes.size() <= max_writes_)) {
-        writes += w.queue.front()->writes.size();
-        group.push_back(w.queue.front());
+      while (!w.queue.empty() && (group.empty() || writes + w.queue.front().writes.size() <= max_writes_)) {
+        writes += w.queue.front().writes.size();
+        group.push_back(std::move(w.queue.front()));
         w.queue.pop_front();
       }
     }
     Commit(group);
     group.clear();
+  }
+}
+
+void ScoreBatcher::Finish(Pending& p, const Failure& failure) {
+  try {
+    p.done(failure);
+  } catch (...) {
   }
 }
 
@@ -94,31 +112,36 @@ ScoreBatcher::Failure CurrentFailure() {
 
 }  // namespace
 
-void ScoreBatcher::Commit(std::vector<Pending*>& group) {
-  std::vector<ScoreWrite> all;
-  for (Pending* p : group) all.insert(all.end(), p->writes.begin(), p->writes.end());
+void ScoreBatcher::Commit(std::vector<Pending>& group) {
+  std::vector<ScoreWrite> single;
+  std::vector<ScoreWrite>* all = &group.front().writes;
+  if (group.size() > 1) {
+    for (Pending& p : group) single.insert(single.end(), p.writes.begin(), p.writes.end());
+    all = &single;
+  }
   try {
-    store_.ApplyScores(all);
+    store_.ApplyScores(*all);
   } catch (const StoreUnavailable&) {
     const Failure failure = CurrentFailure();
-    for (Pending* p : group) p->done.set_value(failure);
+    for (Pending& p : group) Finish(p, failure);
     return;
   } catch (...) {
     // Something in the group broke the transaction: commit each submission on
     // its own, so one bad write cannot fail the others.
-    for (Pending* p : group) {
+    for (Pending& p : group) {
+      Failure failure;
       try {
-        store_.ApplyScores(p->writes);
-        Notify(p->writes);
-        p->done.set_value({});
+        store_.ApplyScores(p.writes);
+        Notify(p.writes);
       } catch (...) {
-        p->done.set_value(CurrentFailure());
+        failure = CurrentFailure();
       }
+      Finish(p, failure);
     }
     return;
   }
-  Notify(all);
-  for (Pending* p : group) p->done.set_value({});
+  Notify(*all);
+  for (Pending& p : group) Finish(p, {});
 }
 
 }  // namespace server

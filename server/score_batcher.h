@@ -1,5 +1,6 @@
-// Groups concurrent score submissions into one transaction. A caller blocks
-// in Submit until the transaction holding its writes has committed, so an
+// Groups concurrent score submissions into one transaction. A caller either
+// blocks in Submit or hands SubmitAsync a callback; either way it hears of
+// success only after the transaction holding its writes has committed, so an
 // answer of success always means the scores are stored. With several writers
 // (for a database that commits in parallel) submissions are sharded by
 // player, so one player's submissions stay in order on one writer.
@@ -8,7 +9,6 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,9 +32,6 @@ class ScoreBatcher {
   ScoreBatcher(const ScoreBatcher&) = delete;
   ScoreBatcher& operator=(const ScoreBatcher&) = delete;
 
-  /// Blocks until committed; rethrows the store's error if the commit failed.
-  void Submit(std::vector<ScoreWrite> writes);
-
   // How a commit failed, as plain values: the waiter throws its own exception,
   // so no exception object is ever shared between two threads.
   struct Failure {
@@ -42,21 +39,33 @@ class ScoreBatcher {
     ErrorKind service_kind = ErrorKind::kInternal;  // for kService
     std::string message;
   };
+  /// Runs once on a writer's thread when the writes are committed (kind kNone)
+  /// or failed; it must be quick and must not throw.
+  using Done = std::function<void(const Failure&)>;
+
+  /// Blocks until committed; rethrows the store's error if the commit failed.
+  void Submit(std::vector<ScoreWrite> writes);
+  /// Queues the writes and returns at once; `done` hears how the commit went.
+  /// Throws (and never calls `done`) when the batcher is stopping.
+  void SubmitAsync(std::vector<ScoreWrite> writes, Done done);
+  /// Throws the exception a failure stands for; returns for kNone.
+  static void Rethrow(const Failure& failure);
 
  private:
   struct Pending {
     std::vector<ScoreWrite> writes;
-    std::promise<Failure> done;
+    Done done;
   };
   struct Writer {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<Pending*> queue;
+    std::deque<Pending> queue;
     bool stopping = false;
     std::thread thread;
   };
   void Run(Writer& w);
-  void Commit(std::vector<Pending*>& group);
+  void Commit(std::vector<Pending>& group);
+  static void Finish(Pending& p, const Failure& failure);
   void Notify(const std::vector<ScoreWrite>& writes);
 
   Store& store_;

@@ -25,6 +25,10 @@ struct Verdict {
   };
   Kind kind = Kind::kRefused;
   std::string reason;
+  /// For a verified run: the run itself (its seeds, frame times and input) in
+  /// a canonical byte form, the same however its file was compressed or
+  /// framed. The service keeps a digest of it: one run belongs to one player.
+  std::string run = {};
 };
 
 class ScoreVerifier {

@@ -122,17 +122,65 @@ std::int64_t Service::NextAchievementTime() {
   return next;
 }
 
-void Service::UpdateStatistics(const std::string& player_id, const std::vector<StatisticValue>& statistics) {
+std::vector<ScoreWrite> Service::WritesFor(const std::string& player_id,
+                                           const std::vector<StatisticValue>& statistics) {
   if (statistics.empty()) throw ServiceError(ErrorKind::kInvalidRequest, "statistics is empty");
   if (statistics.size() > kMaxStatisticsPerUpdate)
     throw ServiceError(ErrorKind::kInvalidRequest, "at most 32 statistics per update");
   std::vector<ScoreWrite> writes;
+  writes.reserve(statistics.size());
   for (const auto& s : statistics) {
     CheckConfigured(s.name);
     if (auto why = CheckStatisticValue(s.value); !why.empty()) throw ServiceError(ErrorKind::kInvalidRequest, why);
     writes.push_back({player_id, s.name, static_cast<std::int32_t>(s.value), NextAchievementTime()});
   }
+  return writes;
+}
+
+void Service::UpdateStatistics(const std::string& player_id, const std::vector<StatisticValue>& statistics) {
+  auto writes = WritesFor(player_id, statistics);
   Guarded([&] { batcher_->Submit(std::move(writes)); });
+}
+
+bool Service::StoreVerifiedScore(const std::string& player_id, const std::string& statistic, std::int32_t value,
+                                 const std::string& content_hash, std::string replay) {
+  CheckConfigured(statistic);
+  if (auto why = CheckStatisticValue(value); !why.empty()) throw ServiceError(ErrorKind::kInvalidRequest, why);
+  VerifiedWrite w{{player_id, statistic, value, NextAchievementTime()}, RandomHex(8), content_hash, std::move(replay)};
+  // Verified scores are rare (each costs a whole run of simulation), so each
+  // commits on its own rather than through the batcher.
+  const VerifiedWriteResult result = Guarded([&] { return store_->ApplyVerifiedScore(w); });
+  if (result == VerifiedWriteResult::kAnotherPlayers) return false;
+  if (result == VerifiedWriteResult::kNewBest) cache_.OnScoresCommitted({w.score});
+  return true;
+}
+
+std::string Service::GetReplay(const std::string& replay_id) {
+  // Replay ids are 16 lower-case hex digits; anything else names nothing.
+  const bool wellFormed = replay_id.size() == 16 && std::all_of(replay_id.begin(), replay_id.end(), [](char c) {
+                            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                          });
+  if (!wellFormed) throw ServiceError(ErrorKind::kNotFound, "no such replay");
+  auto bytes = Guarded([&] { return store_->ReplayBytes(replay_id); });
+  if (!bytes) throw ServiceError(ErrorKind::kNotFound, "no such replay");
+  return std::move(*bytes);
+}
+
+void Service::UpdateStatisticsAsync(const std::string& player_id, const std::vector<StatisticValue>& statistics,
+                                    UpdateDone done) {
+  auto writes = WritesFor(player_id, statistics);
+  Guarded([&] {
+    batcher_->SubmitAsync(std::move(writes), [this, done = std::move(done)](const ScoreBatcher::Failure& failure) {
+      // The same translation as a waiting caller's, on the writer's thread.
+      try {
+        Guarded([&] { ScoreBatcher::Rethrow(failure); });
+      } catch (const ServiceError& e) {
+        done(&e);
+        return;
+      }
+      done(nullptr);
+    });
+  });
 }
 
 std::vector<BoardEntry> Service::GetLeaderboard(const std::string& statistic, int start, int max) {

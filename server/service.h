@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "server/log_limiter.h"
 #include "server/score_batcher.h"
+#include "server/service_error.h"
 #include "server/store.h"
 #include "server/ticket_signer.h"
 #include "server/top_cache.h"
@@ -55,6 +57,20 @@ class Service {
   /// Stores the name as it will be shown (trimmed) and returns it.
   std::string UpdateDisplayName(const std::string& player_id, const std::string& display_name);
   void UpdateStatistics(const std::string& player_id, const std::vector<StatisticValue>& statistics);
+  /// Stores a score its replay reproduced, with that replay (`content_hash`
+  /// names the run itself). False, with nothing stored, when the same run was
+  /// verified for another player before.
+  bool StoreVerifiedScore(const std::string& player_id, const std::string& statistic, std::int32_t value,
+                          const std::string& content_hash, std::string replay);
+  /// The bytes of a board entry's replay; kNotFound when no entry has it.
+  std::string GetReplay(const std::string& replay_id);
+  /// Null on success, else the error the commit failed with.
+  using UpdateDone = std::function<void(const ServiceError*)>;
+  /// The same without waiting: checks the values at once (throws as
+  /// UpdateStatistics does) and returns; `done` runs on a writer's thread
+  /// once the writes are committed or have failed, and must be quick.
+  void UpdateStatisticsAsync(const std::string& player_id, const std::vector<StatisticValue>& statistics,
+                             UpdateDone done);
   std::vector<BoardEntry> GetLeaderboard(const std::string& statistic, int start, int max);
   /// True when GetLeaderboard with these values needs no database (a fresh
   /// board in memory) or fails on its values alone.
@@ -67,6 +83,7 @@ class Service {
   auto Guarded(F&& f) -> decltype(f());
   void CheckConfigured(const std::string& statistic) const;
   std::int64_t NextAchievementTime();
+  std::vector<ScoreWrite> WritesFor(const std::string& player_id, const std::vector<StatisticValue>& statistics);
 
   std::unique_ptr<Store> store_;
   TicketSigner signer_;

@@ -90,6 +90,9 @@ class SqliteConnection {
   void Bind(sqlite3_stmt* stmt, int index, const std::string& text) {
     Check(sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT), "bind");
   }
+  void BindBlob(sqlite3_stmt* stmt, int index, const std::string& bytes) {
+    Check(sqlite3_bind_blob64(stmt, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT), "bind");
+  }
   void Bind(sqlite3_stmt* stmt, int index, std::int64_t value) { Check(sqlite3_bind_int64(stmt, index, value), "bind"); }
 
   /// SQLITE_ROW or SQLITE_DONE; anything else throws.
@@ -275,6 +278,58 @@ void SqliteStore::ApplyScores(const std::vector<ScoreWrite>& writes) {
   tx.Commit();
 }
 
+VerifiedWriteResult SqliteStore::ApplyVerifiedScore(const VerifiedWrite& w) {
+  Lease c(*this);
+  Transaction tx(*c);
+  sqlite3_stmt* s = c->Prepare(schema::kClaimRun);
+  c->Bind(s, 1, w.content_hash);
+  c->Bind(s, 2, w.score.player_id);
+  c->Bind(s, 3, w.score.achieved_at);
+  c->Step(s);
+  sqlite3_reset(s);
+  s = c->Prepare(schema::kRunOwner);
+  c->Bind(s, 1, w.content_hash);
+  std::optional<std::string> owner;
+  if (c->Step(s) == SQLITE_ROW) owner = SqliteConnection::Text(s, 0);
+  sqlite3_reset(s);
+  if (owner != w.score.player_id) return VerifiedWriteResult::kAnotherPlayers;  // rolled back
+
+  s = c->Prepare(schema::kUpsertScore);
+  c->Bind(s, 1, w.score.statistic);
+  c->Bind(s, 2, w.score.player_id);
+  c->Bind(s, 3, static_cast<std::int64_t>(w.score.value));
+  c->Bind(s, 4, w.score.achieved_at);
+  c->Step(s);
+  const bool best = c->Changes() == 1;
+  sqlite3_reset(s);
+  if (best) {
+    s = c->Prepare(schema::kUpsertReplay);
+    c->Bind(s, 1, w.score.statistic);
+    c->Bind(s, 2, w.score.player_id);
+    c->Bind(s, 3, w.replay_id);
+    c->Bind(s, 4, static_cast<std::int64_t>(w.score.value));
+    c->Bind(s, 5, w.content_hash);
+    c->BindBlob(s, 6, w.replay);
+    c->Step(s);
+    sqlite3_reset(s);
+  }
+  tx.Commit();
+  return best ? VerifiedWriteResult::kNewBest : VerifiedWriteResult::kNotBetter;
+}
+
+std::optional<std::string> SqliteStore::ReplayBytes(const std::string& replay_id) {
+  Lease c(*this);
+  sqlite3_stmt* s = c->Prepare(schema::kReplayBytes);
+  c->Bind(s, 1, replay_id);
+  std::optional<std::string> out;
+  if (c->Step(s) == SQLITE_ROW) {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 0));
+    out = std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+  }
+  sqlite3_reset(s);
+  return out;
+}
+
 std::vector<BoardEntry> SqliteStore::Top(const std::string& statistic, int start, int max) {
   Lease c(*this);
   sqlite3_stmt* s = c->Prepare(schema::kTop);
@@ -288,6 +343,7 @@ std::vector<BoardEntry> SqliteStore::Top(const std::string& statistic, int start
     e.player_id = *SqliteConnection::Text(s, 0);
     e.display_name = SqliteConnection::Text(s, 1);
     e.value = sqlite3_column_int(s, 2);
+    e.replay_id = SqliteConnection::Text(s, 3);
     out.push_back(std::move(e));
   }
   sqlite3_reset(s);

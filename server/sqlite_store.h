@@ -25,6 +25,8 @@ class SqliteStore : public Store {
   bool InsertPlayer(const std::string& player_id, const std::string& custom_id_hash, std::int64_t created_at) override;
   bool SetDisplayName(const std::string& player_id, const std::string& display_name) override;
   void ApplyScores(const std::vector<ScoreWrite>& writes) override;
+  VerifiedWriteResult ApplyVerifiedScore(const VerifiedWrite& write) override;
+  std::optional<std::string> ReplayBytes(const std::string& replay_id) override;
   std::vector<BoardEntry> Top(const std::string& statistic, int start, int max) override;
 
   /// The query plan of the top-N query, for checking it walks the index.

@@ -28,6 +28,21 @@ struct BoardEntry {
   std::optional<std::string> display_name;
   std::string player_id;
   std::int32_t value = 0;
+  std::optional<std::string> replay_id = std::nullopt;  // set when the entry's run can be watched
+};
+
+/// A score that came with the replay that reproduced it.
+struct VerifiedWrite {
+  ScoreWrite score;
+  std::string replay_id;     // random, names the replay in its download address
+  std::string content_hash;  // the run itself (seeds, frames, input), not its file's bytes
+  std::string replay;        // the file's bytes
+};
+
+enum class VerifiedWriteResult {
+  kNewBest,         // the score and its replay replaced the player's entry (and its old replay)
+  kNotBetter,       // the player's stored best is at least as high: nothing changed
+  kAnotherPlayers,  // the same run was verified for another player before: nothing stored
 };
 
 class Store {
@@ -43,6 +58,12 @@ class Store {
   virtual bool SetDisplayName(const std::string& player_id, const std::string& display_name) = 0;
   /// All writes in one transaction; each keeps the higher of the stored and the new value.
   virtual void ApplyScores(const std::vector<ScoreWrite>& writes) = 0;
+  /// In one transaction: claims the run for the player (a run once verified
+  /// belongs to the first player who sent it), keeps the higher score, and
+  /// keeps only the replay of the best one per player and statistic.
+  virtual VerifiedWriteResult ApplyVerifiedScore(const VerifiedWrite& write) = 0;
+  /// The bytes of a stored replay; nullopt when no entry has that replay.
+  virtual std::optional<std::string> ReplayBytes(const std::string& replay_id) = 0;
   /// Ordered by value (highest first), then achievement time (earliest first), then player id.
   virtual std::vector<BoardEntry> Top(const std::string& statistic, int start, int max) = 0;
   /// Throws StoreUnavailable when the database cannot serve. The default asks

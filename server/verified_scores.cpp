@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/crypto.h"
 #include "server/service.h"
 #include "server/service_error.h"
 
@@ -57,7 +58,7 @@ PlainResponse VerifiedScores::Submit(const std::string& bearerTicket, std::strin
       try {
         verdict->set_value(verifier_.Verify(bytes, claim));
       } catch (const std::exception& e) {
-        verdict->set_value(Verdict{Verdict::Kind::kRefused, std::string("the replay could not be played: ") + e.what()});
+        verdict->set_value(Verdict{Verdict::Kind::kRefused, std::string("the replay could not be played: ") + e.what(), {}});
       }
     });
     if (!queued) {
@@ -71,7 +72,10 @@ PlainResponse VerifiedScores::Submit(const std::string& bearerTicket, std::strin
       case Verdict::Kind::kRefused: return Error(422, "replay_refused", v.reason);
       case Verdict::Kind::kVerified: break;
     }
-    service_.UpdateStatistics(claim.player_id, {{claim.statistic, claim.value}});
+    if (v.run.empty()) return Error(ErrorKind::kInternal, "the verifier named no run");
+    if (!service_.StoreVerifiedScore(claim.player_id, claim.statistic, static_cast<std::int32_t>(claim.value),
+                                     Sha256Hex(v.run), std::string(replay)))
+      return Error(422, "replay_refused", "this run was already submitted by another player");
     PlainResponse ok;
     ok.body = json{{"updated", 1}, {"verified", true}}.dump();
     return ok;

@@ -19,6 +19,9 @@ class AudioSource : public Component {
 
   /// Plays the own clip from its start.
   void Play();
+  /// Creates the voice and sets the clip now rather than on the first play
+  /// (a scene load does this for every source); calling it again does nothing.
+  void PrepareVoice() { Voice(); }
   void Stop();
   /// Plays a clip once over whatever sounds now.
   void PlayOneShot(const ClipRef& clip);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "framework/audio/synthesizer.h"
 #include "framework/runtime/debug_log.h"
@@ -12,21 +13,25 @@ namespace {
 // Room kept in each slot of the log for a clip's name, so recording a name
 // this long or shorter never allocates.
 constexpr std::size_t kClipNameRoom = 32;
+constexpr std::size_t kVoiceRoom = 256;
+constexpr std::size_t kClipRoom = 32;
 }  // namespace
 
 RecordingAudioBackend::RecordingAudioBackend(DebugLog* log, std::size_t maxEvents)
     : log_(log), maxEvents_(std::max<std::size_t>(maxEvents, 1)), events_(maxEvents_) {
   for (AudioEvent& slot : events_) slot.clip.reserve(kClipNameRoom);
+  voices_.reserve(kVoiceRoom);
+  clipSeconds_.reserve(kClipRoom);
 }
 
 RecordingAudioBackend::Voice* RecordingAudioBackend::Find(VoiceId voice) {
-  auto it = voices_.find(voice);
-  return it == voices_.end() ? nullptr : &it->second;
+  return const_cast<Voice*>(std::as_const(*this).Find(voice));
 }
 
 const RecordingAudioBackend::Voice* RecordingAudioBackend::Find(VoiceId voice) const {
-  auto it = voices_.find(voice);
-  return it == voices_.end() ? nullptr : &it->second;
+  if (voice == kNoVoice || voice > voices_.size()) return nullptr;
+  const Voice& v = voices_[voice - 1];
+  return v.alive ? &v : nullptr;
 }
 
 void RecordingAudioBackend::Record(AudioEvent::Kind kind, VoiceId voice, std::string_view clip, bool loop, float value,
@@ -49,20 +54,31 @@ void RecordingAudioBackend::Record(AudioEvent::Kind kind, VoiceId voice, std::st
   e.group = group;
 }
 
+bool RecordingAudioBackend::Known(std::string_view clip) {
+  for (std::string_view known : SynthesizedClipNames())
+    if (known == clip) return true;
+  return false;
+}
+
+void RecordingAudioBackend::ReportIfUnknown(std::string_view clip) {
+  if (clip.empty() || Known(clip)) return;
+  if (reportedUnknown_.emplace(clip).second && log_) log_->Write("audio: unknown clip \"" + std::string(clip) + "\"");
+}
+
 double RecordingAudioBackend::ClipSeconds(std::string_view clip) {
   if (clip.empty()) return 0.0;  // no clip set yet: silent, nothing to report
-  std::string key(clip);
-  if (auto it = clipSeconds_.find(key); it != clipSeconds_.end()) return it->second;
+  for (const auto& [name, seconds] : clipSeconds_)
+    if (name == clip) return seconds;
   // Rendered once per name at a low rate: only the length matters here.
+  ReportIfUnknown(clip);
   const ClipData data = SynthesizeClip(clip, kMinSynthRate);
-  if (data.Empty() && reportedUnknown_.insert(key).second && log_)
-    log_->Write("audio: unknown clip \"" + key + "\"");
-  return clipSeconds_[key] = data.DurationSeconds();
+  clipSeconds_.emplace_back(std::string(clip), data.DurationSeconds());
+  return clipSeconds_.back().second;
 }
 
 VoiceId RecordingAudioBackend::CreateVoice(AudioGroup group) {
   const VoiceId id = next_++;
-  voices_.emplace(id, Voice{group});
+  voices_.push_back(Voice{group});
   Record(AudioEvent::Kind::kCreate, id, {}, false, 0.0f, group);
   return id;
 }
@@ -71,23 +87,32 @@ void RecordingAudioBackend::DestroyVoice(VoiceId voice) {
   Voice* v = Find(voice);
   if (!v) return;
   Record(AudioEvent::Kind::kDestroy, voice, v->clip, false, 0.0f, v->group);
-  voices_.erase(voice);
+  *v = Voice{};
+  v->alive = false;
 }
 
 void RecordingAudioBackend::SetClip(VoiceId voice, std::string_view clip) {
   Voice* v = Find(voice);
   if (!v) return;
-  v->clip = std::string(clip);
+  v->clip.assign(clip);
   v->playing = false;
-  ClipSeconds(clip);  // reports an unknown name now, where the scene set it
+  ReportIfUnknown(clip);  // now, where the scene set it
+  // Measured now, at the load, so a first play mid-match renders nothing; a
+  // loop's length matters only if it is played once, so the long renders
+  // (the music) wait for that.
+  if (!SynthesizedClipLoops(clip)) ClipSeconds(clip);
   Record(AudioEvent::Kind::kSetClip, voice, v->clip, false, 0.0f, v->group);
 }
 
 void RecordingAudioBackend::Play(VoiceId voice, bool loop) {
   Voice* v = Find(voice);
   if (!v) return;
-  const double seconds = ClipSeconds(v->clip);
   v->loop = loop;
+  if (loop && Known(v->clip)) {
+    v->playing = true;  // a known clip has a length, and a looping voice never runs out of it
+    return Record(AudioEvent::Kind::kPlay, voice, v->clip, loop, 0.0f, v->group);
+  }
+  const double seconds = ClipSeconds(v->clip);
   v->remaining = seconds;
   v->playing = seconds > 0.0;
   Record(AudioEvent::Kind::kPlay, voice, v->clip, loop, 0.0f, v->group);
@@ -103,7 +128,7 @@ void RecordingAudioBackend::Stop(VoiceId voice) {
 void RecordingAudioBackend::PlayOneShot(VoiceId voice, std::string_view clip) {
   Voice* v = Find(voice);
   if (!v) return;
-  ClipSeconds(clip);
+  ReportIfUnknown(clip);  // a one-shot's length is never needed: nothing is rendered
   Record(AudioEvent::Kind::kOneShot, voice, clip, false, 0.0f, v->group);
 }
 
@@ -137,8 +162,8 @@ bool RecordingAudioBackend::IsGroupMuted(AudioGroup group) const {
 
 void RecordingAudioBackend::Update(double realSeconds) {
   if (!std::isfinite(realSeconds) || realSeconds <= 0.0) return;
-  for (auto& [id, v] : voices_) {
-    if (!v.playing || v.loop) continue;
+  for (Voice& v : voices_) {
+    if (!v.alive || !v.playing || v.loop) continue;
     v.remaining -= realSeconds * v.pitch;
     if (v.remaining <= 0.0) v.playing = false;
   }

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "framework/audio/audio_backend.h"
@@ -50,19 +49,25 @@ class RecordingAudioBackend final : public AudioBackend {
     bool playing = false;
     bool loop = false;
     double remaining = 0.0;  ///< seconds of clip left at pitch 1
+    bool alive = true;
   };
 
   Voice* Find(VoiceId voice);
   const Voice* Find(VoiceId voice) const;
   double ClipSeconds(std::string_view clip);
+  void ReportIfUnknown(std::string_view clip);
+  static bool Known(std::string_view clip);
   void Record(AudioEvent::Kind kind, VoiceId voice, std::string_view clip, bool loop, float value, AudioGroup group);
 
   DebugLog* log_;
   std::size_t maxEvents_;
   std::size_t dropped_ = 0;
   VoiceId next_ = 1;
-  std::map<VoiceId, Voice> voices_;
-  std::unordered_map<std::string, double> clipSeconds_;
+  // Voice ids count up from 1 and are never reused: the voice of id n is
+  // voices_[n - 1]. Room for kVoiceRoom voices and kClipRoom clip lengths is
+  // taken up front, so a match's voices and first plays allocate nothing.
+  std::vector<Voice> voices_;
+  std::vector<std::pair<std::string, double>> clipSeconds_;
   std::set<std::string, std::less<>> reportedUnknown_;
   bool mutedMusic_ = false;
   bool mutedSounds_ = false;

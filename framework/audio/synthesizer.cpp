@@ -1,5 +1,6 @@
 #include "framework/audio/synthesizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -116,6 +117,11 @@ std::vector<std::int16_t> Click(int rate) {
 }  // namespace
 
 std::span<const std::string_view> SynthesizedClipNames() { return kNames; }
+
+bool SynthesizedClipLoops(std::string_view name) {
+  constexpr std::array<std::string_view, 5> kLoops{"enemy", "music", "menu_music", "gameover_music", "video_jingle"};
+  return std::find(kLoops.begin(), kLoops.end(), name) != kLoops.end();
+}
 
 ClipData SynthesizeClip(std::string_view name, int sampleRate) {
   ClipData clip;

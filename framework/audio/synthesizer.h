@@ -21,4 +21,9 @@ ClipData SynthesizeClip(std::string_view name, int sampleRate = 44100);
 /// Every name SynthesizeClip knows, in a fixed order.
 std::span<const std::string_view> SynthesizedClipNames();
 
+/// Whether SynthesizeClip makes the named clip as a loop (music, hums):
+/// the clips that are long to render. A looping clip left out of this list
+/// is only rendered sooner than it need be.
+bool SynthesizedClipLoops(std::string_view name);
+
 }  // namespace fw

@@ -115,6 +115,10 @@ void Body::OnDetaching() {
 }
 
 void Body::ColliderAttached(Collider& collider) {
+  // A body's colliders come and go with their objects (the player's buckets
+  // swap sides); room for a few from the first keeps that off the heap.
+  constexpr std::size_t kColliderRoom = 8;
+  if (colliders_.capacity() < kColliderRoom) colliders_.reserve(kColliderRoom);
   colliders_.push_back(&collider);
   ApplyMass();
 }

@@ -2,10 +2,18 @@
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace fw {
 namespace {
+
+constexpr int kCompressionLevel = 5;
+// Room taken when a run starts, so recording a match allocates nothing on the
+// frame: an 8-minute bot run compresses to about 115 KiB, and the plain bytes
+// between two flushes (300 frames) stay under a few KiB.
+constexpr std::size_t kCompressedRoom = 256 * 1024;
+constexpr std::size_t kPlainRoom = 16 * 1024;
 
 // Feeds all of `in` through the stream and appends what comes out; with
 // Z_FINISH it goes on until the stream has ended.
@@ -33,11 +41,15 @@ std::unique_ptr<ReplayWriter> ReplayWriter::Create(const std::filesystem::path& 
                                                    std::string& error) {
   std::unique_ptr<ReplayWriter> w(new ReplayWriter());
   w->stream_ = std::make_unique<Stream>();
-  // Level 9: a replay is small and written a little at a time, so the best ratio costs nothing noticeable.
-  if (deflateInit(&w->stream_->z, 9) != Z_OK) {
+  // Level 5: a match's input is noisy (an analog value every frame), so the
+  // slower levels' long match searches buy 4% of size for ten times the CPU,
+  // and the writer runs on every simulated match, server verifications too.
+  if (deflateInit(&w->stream_->z, kCompressionLevel) != Z_OK) {
     error = "cannot start the replay's compression";
     return nullptr;
   }
+  w->compressed_.reserve(kCompressedRoom);
+  w->encoder_.bytes().reserve(kPlainRoom);
   w->compressed_.insert(w->compressed_.end(), std::begin(kReplayMagic), std::end(kReplayMagic));
   w->compressed_.push_back(static_cast<std::uint8_t>(ReplayHeader::kFormatVersion));
   w->encoder_.Header(header);
@@ -49,6 +61,8 @@ std::unique_ptr<ReplayWriter> ReplayWriter::Create(const std::filesystem::path& 
       deflateEnd(&w->stream_->z);
       return nullptr;
     }
+    // Every write is whole and flushed at once: a stdio buffer would only be allocated mid-match.
+    std::setvbuf(w->out_, nullptr, _IONBF, 0);
   }
   w->Flush();
   return w;

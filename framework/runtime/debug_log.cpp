@@ -12,7 +12,15 @@ void DebugLog::OpenFile(const std::filesystem::path& file) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   file_ = std::fopen(file.c_str(), "a");
-  if (!file_) std::fprintf(stderr, "debug log: cannot open %s; logging to stderr only\n", file.c_str());
+  if (!file_) {
+    std::fprintf(stderr, "debug log: cannot open %s; logging to stderr only\n", file.c_str());
+    return;
+  }
+  // The log's own buffer: stdio would otherwise allocate one at the first
+  // line, which may come mid-match (a service's answer).
+  constexpr std::size_t kBufferBytes = 4096;
+  if (!fileBuffer_) fileBuffer_ = std::make_unique<char[]>(kBufferBytes);
+  std::setvbuf(file_, fileBuffer_.get(), _IOFBF, kBufferBytes);
 }
 
 void DebugLog::AddObserver(Observer observer) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ class DebugLog {
  private:
   std::mutex mutex_;
   std::FILE* file_ = nullptr;
+  std::unique_ptr<char[]> fileBuffer_;  // the file's stdio buffer, taken when it opens
   bool echo_ = true;
   std::vector<Observer> observers_;
 };

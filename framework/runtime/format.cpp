@@ -20,9 +20,9 @@ struct Decimal {
   std::string_view view() const { return {digits, n}; }
 };
 
-void ExactDecimal(float magnitude, Decimal& d) {
+void DecimalDigits(float magnitude, int precision, Decimal& d) {
   char buffer[160];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 120);
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, precision);
   (void)ec;  // the buffer is large enough for any float at this precision
   std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   const std::size_t e = text.find('e');
@@ -31,6 +31,25 @@ void ExactDecimal(float magnitude, Decimal& d) {
     if (c >= '0' && c <= '9' && d.n < sizeof d.digits) d.digits[d.n++] = c;
   }
   std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), d.exponent);
+}
+
+// The leading digits of the float's exact expansion, enough to round to
+// kSignificantDigits. Printing all of them is slow (a clock label does this
+// every frame), so it prints 21 digits first: correctly rounded, they match
+// the exact ones in the first eight places unless the rounding carried into
+// them, which leaves every digit after the eighth a zero. Only then does it
+// print the exact expansion.
+void ExactDecimal(float magnitude, Decimal& d) {
+  constexpr int kShortPrecision = 20;
+  DecimalDigits(magnitude, kShortPrecision, d);
+  bool mayHaveCarried = true;
+  for (std::size_t i = kSignificantDigits + 1; i < d.n; ++i) {
+    if (d.digits[i] != '0') {
+      mayHaveCarried = false;
+      break;
+    }
+  }
+  if (mayHaveCarried) DecimalDigits(magnitude, 120, d);
 }
 
 // Rounds to at most `count` digits, half away from zero, and drops trailing zeros.

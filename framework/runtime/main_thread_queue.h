@@ -3,16 +3,24 @@
 // before any behaviour ticks, so handlers never run concurrently with the game.
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <mutex>
 #include <vector>
+
+#include "framework/runtime/inline_task.h"
 
 namespace fw {
 
 class MainThreadQueue {
  public:
+  MainThreadQueue() {
+    // Room for a frame's worth of answers and notifications, taken once.
+    pending_.reserve(kRoom);
+    running_.reserve(kRoom);
+  }
+
   /// Callable from any thread.
-  void Post(std::function<void()> task) {
+  void Post(InlineTask task) {
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(task));
   }
@@ -35,9 +43,10 @@ class MainThreadQueue {
   }
 
  private:
+  static constexpr std::size_t kRoom = 16;
   mutable std::mutex mutex_;
-  std::vector<std::function<void()>> pending_;
-  std::vector<std::function<void()>> running_;  // main thread only
+  std::vector<InlineTask> pending_;
+  std::vector<InlineTask> running_;  // main thread only
 };
 
 }  // namespace fw

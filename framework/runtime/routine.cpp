@@ -41,6 +41,19 @@ RoutineFramePool* FramePoolOf(const Behaviour& behaviour) {
   return behaviour.attached() ? &behaviour.engine().routines().framePool() : nullptr;
 }
 
+namespace {
+// Room taken up front for the routines a scene keeps going at once and for
+// their frames, so that starting one in play (a drop, a pop-up) finds a block
+// and a slot ready instead of growing the heap on a frame.
+constexpr std::size_t kSlotRoom = 128;
+constexpr std::size_t kFramesPerClassAtStart = 8;
+}  // namespace
+
+RoutineScheduler::RoutineScheduler(const Clock& clock) : clock_(clock) {
+  slots_.reserve(kSlotRoom);
+  framePool_.Reserve(kFramesPerClassAtStart);
+}
+
 RoutineScheduler::~RoutineScheduler() {
   for (auto& slot : slots_)
     if (slot.handle) slot.handle.destroy();

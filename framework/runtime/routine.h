@@ -95,7 +95,7 @@ struct NextFrame {
 
 class RoutineScheduler {
  public:
-  explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
+  explicit RoutineScheduler(const Clock& clock);
   ~RoutineScheduler();
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;

@@ -1,5 +1,6 @@
 #include "framework/runtime/routine_frame_pool.h"
 
+#include <algorithm>
 #include <new>
 
 namespace fw {
@@ -19,6 +20,18 @@ RoutineFramePool::~RoutineFramePool() {
       FreeBlock* next = f->next;
       ::operator delete(f);
       f = next;
+    }
+  }
+}
+
+void RoutineFramePool::Reserve(std::size_t perClass) {
+  perClass = std::min(perClass, kKeptPerClass);
+  for (std::size_t c = 0; c < kClasses; ++c) {
+    while (count_[c] < perClass) {
+      auto* f = static_cast<FreeBlock*>(::operator new((c + 1) * kClassBytes));
+      f->next = head_[c];
+      head_[c] = f;
+      ++count_[c];
     }
   }
 }

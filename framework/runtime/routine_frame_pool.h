@@ -19,6 +19,8 @@ class RoutineFramePool {
 
   /// Room for `bytes`; from the free list when one of its class is there.
   void* Allocate(std::size_t bytes);
+  /// Fills every class's free list up to `perClass` blocks (at most kKeptPerClass).
+  void Reserve(std::size_t perClass);
   /// Gives a block back; `bytes` must be what Allocate was asked for.
   void Release(void* block, std::size_t bytes) noexcept;
 

@@ -21,6 +21,25 @@ bool AdListenerSet::Contains(const AdListener& listener) const {
   return std::find(all.begin(), all.end(), &listener) != all.end();
 }
 
+template <class Notify>
+void AdListenerSet::Post(Notify notify) {
+  std::weak_ptr<State> weak = state_;
+  queue_.Post([weak, notify = std::move(notify)] {
+    const auto state = weak.lock();
+    if (!state) return;
+    // A handler may add or remove listeners: walk a snapshot, and skip any
+    // that an earlier handler removed. Drains run one task at a time, so one
+    // snapshot vector serves them all.
+    std::vector<AdListener*>& snapshot = state->delivering;
+    snapshot.assign(state->listeners.begin(), state->listeners.end());
+    for (AdListener* listener : snapshot) {
+      const auto& now = state->listeners;
+      if (std::find(now.begin(), now.end(), listener) != now.end()) notify(*listener);
+    }
+    snapshot.clear();
+  });
+}
+
 void AdListenerSet::PostReady(std::string placementId) {
   Post([id = std::move(placementId)](AdListener& l) { l.OnAdsReady(id); });
 }
@@ -35,21 +54,6 @@ void AdListenerSet::PostShowStarted(std::string placementId) {
 
 void AdListenerSet::PostShowFinished(std::string placementId, ShowResult result) {
   Post([id = std::move(placementId), result](AdListener& l) { l.OnAdsShowFinished(id, result); });
-}
-
-void AdListenerSet::Post(std::function<void(AdListener&)> notify) {
-  std::weak_ptr<State> weak = state_;
-  queue_.Post([weak, notify = std::move(notify)] {
-    const auto state = weak.lock();
-    if (!state) return;
-    // A handler may add or remove listeners: walk a snapshot, and skip any
-    // that an earlier handler removed.
-    const std::vector<AdListener*> snapshot = state->listeners;
-    for (AdListener* listener : snapshot) {
-      const auto& now = state->listeners;
-      if (std::find(now.begin(), now.end(), listener) != now.end()) notify(*listener);
-    }
-  });
 }
 
 }  // namespace fw

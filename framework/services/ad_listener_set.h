@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +38,10 @@ class AdListenerSet {
  private:
   struct State {
     std::vector<AdListener*> listeners;  // registration order, no duplicates
+    std::vector<AdListener*> delivering;  // a drain's snapshot, kept for its room
   };
-  void Post(std::function<void(AdListener&)> notify);
+  template <class Notify>
+  void Post(Notify notify);
 
   MainThreadQueue& queue_;
   std::shared_ptr<State> state_;  // queued tasks hold it weakly

@@ -109,6 +109,21 @@ void AsyncLeaderboardClient::UpdateDisplayName(const std::string& display_name,
       [this, display_name](const std::string& ticket) { return transport_->UpdateDisplayName(ticket, display_name); });
 }
 
+// Replays are public: no login is needed to watch one.
+void AsyncLeaderboardClient::FetchReplay(const std::string& replay_id,
+                                         LeaderboardCallback<std::vector<std::uint8_t>> on_success,
+                                         LeaderboardErrorCallback on_error) {
+  Enqueue([this, replay_id, on_success = std::move(on_success), on_error = std::move(on_error)]() mutable {
+    LeaderboardOutcome<std::vector<std::uint8_t>> outcome = Failure("FetchReplay", "the replay could not be fetched");
+    try {
+      outcome = transport_->FetchReplay(replay_id);
+    } catch (const std::exception& e) {
+      outcome = Failure("FetchReplay", e.what());
+    }
+    Deliver<std::vector<std::uint8_t>>(std::move(outcome), std::move(on_success), std::move(on_error));
+  });
+}
+
 void AsyncLeaderboardClient::UpdateStatistics(const std::vector<StatisticUpdate>& statistics,
                                               LeaderboardCallback<LeaderboardStatisticsResult> on_success,
                                               LeaderboardErrorCallback on_error) {

@@ -34,6 +34,8 @@ class AsyncLeaderboardClient : public LeaderboardClient {
                         LeaderboardErrorCallback on_error) override;
   void GetLeaderboard(const LeaderboardRequest& request, LeaderboardCallback<LeaderboardResult> on_success,
                       LeaderboardErrorCallback on_error) override;
+  void FetchReplay(const std::string& replay_id, LeaderboardCallback<std::vector<std::uint8_t>> on_success,
+                   LeaderboardErrorCallback on_error) override;
   bool Idle() const override;
   bool NeedsNetwork() const override { return transport_->NeedsNetwork(); }
 

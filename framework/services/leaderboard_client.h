@@ -61,6 +61,7 @@ struct LeaderboardEntry {
   std::optional<std::string> display_name;
   std::string player_id;
   std::int32_t value = 0;
+  std::optional<std::string> replay_id = std::nullopt;  ///< set when the entry's run can be watched (FetchReplay)
 };
 
 struct LeaderboardResult {
@@ -87,6 +88,14 @@ class LeaderboardClient {
                                 LeaderboardErrorCallback on_error) = 0;
   virtual void GetLeaderboard(const LeaderboardRequest& request, LeaderboardCallback<LeaderboardResult> on_success,
                               LeaderboardErrorCallback on_error) = 0;
+  /// Fetches the replay of an entry (its `replay_id`), to watch it. A board
+  /// that keeps no replays answers with an error.
+  virtual void FetchReplay(const std::string& replay_id, LeaderboardCallback<std::vector<std::uint8_t>> on_success,
+                           LeaderboardErrorCallback on_error) {
+    (void)replay_id;
+    (void)on_success;
+    if (on_error) on_error(LeaderboardError{"FetchReplay", 0, "unsupported", "this leaderboard keeps no replays"});
+  }
   /// True when no request is queued or in flight: every result so far has
   /// been handed to the main-thread queue. A headless run waits for it before
   /// each frame, so its trace does not depend on how fast the service answers.
@@ -100,12 +109,22 @@ class LeaderboardClient {
   /// A server that verifies scores stores them only with it.
   using ReplaySource = std::function<std::vector<std::uint8_t>()>;
   void SetReplaySource(ReplaySource source) { replaySource_ = std::move(source); }
+  /// Where a fetched replay goes to be watched: the program that can show it
+  /// (the window) sets it; without one the game offers no watching.
+  using ReplayViewer = std::function<void(std::vector<std::uint8_t>)>;
+  void SetReplayViewer(ReplayViewer viewer) { replayViewer_ = std::move(viewer); }
+  bool CanShowReplays() const { return static_cast<bool>(replayViewer_); }
+  /// Hands `replay` to the viewer; on the main thread.
+  void ShowReplay(std::vector<std::uint8_t> replay) const {
+    if (replayViewer_) replayViewer_(std::move(replay));
+  }
 
  protected:
   std::vector<std::uint8_t> CurrentReplay() const { return replaySource_ ? replaySource_() : std::vector<std::uint8_t>{}; }
 
  private:
   ReplaySource replaySource_;
+  ReplayViewer replayViewer_;
 };
 
 }  // namespace fw

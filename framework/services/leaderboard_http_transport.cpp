@@ -71,6 +71,10 @@ LeaderboardOutcome<LeaderboardStatisticsResult> HttpLeaderboardTransport::Update
                                                ReadStatisticsAnswer);
 }
 
+LeaderboardOutcome<std::vector<std::uint8_t>> HttpLeaderboardTransport::FetchReplay(const std::string& replay_id) {
+  return Exchange<std::vector<std::uint8_t>>(WireFetchReplay(replay_id), "", ReadReplayAnswer);
+}
+
 LeaderboardOutcome<LeaderboardResult> HttpLeaderboardTransport::GetLeaderboard(const std::string& ticket,
                                                                                const LeaderboardRequest& request) {
   return Exchange<LeaderboardResult>(WireGetLeaderboard(request), ticket, ReadLeaderboardAnswer);

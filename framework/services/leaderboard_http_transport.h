@@ -30,6 +30,7 @@ class HttpLeaderboardTransport : public LeaderboardTransport {
   LeaderboardOutcome<LeaderboardStatisticsResult> UpdateStatisticsWithReplay(
       const std::string& ticket, const std::vector<StatisticUpdate>& statistics,
       const std::vector<std::uint8_t>& replay) override;
+  LeaderboardOutcome<std::vector<std::uint8_t>> FetchReplay(const std::string& replay_id) override;
   LeaderboardOutcome<LeaderboardStatisticsResult> UpdateStatistics(
       const std::string& ticket, const std::vector<StatisticUpdate>& statistics) override;
   LeaderboardOutcome<LeaderboardResult> GetLeaderboard(const std::string& ticket,

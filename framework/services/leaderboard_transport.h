@@ -39,6 +39,11 @@ class LeaderboardTransport {
       const std::string& ticket, const std::vector<StatisticUpdate>& statistics, const std::vector<std::uint8_t>&) {
     return UpdateStatistics(ticket, statistics);
   }
+  /// The bytes of a board entry's replay; a service that keeps none says so.
+  virtual LeaderboardOutcome<std::vector<std::uint8_t>> FetchReplay(const std::string& replay_id) {
+    (void)replay_id;
+    return LeaderboardError{"FetchReplay", 0, "unsupported", "this leaderboard keeps no replays"};
+  }
 };
 
 }  // namespace fw

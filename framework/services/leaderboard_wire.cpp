@@ -117,9 +117,20 @@ LeaderboardOutcome<LeaderboardResult> ReadLeaderboardAnswer(int status, const st
     LeaderboardResult r;
     for (const auto& e : j.at("entries"))
       r.entries.push_back({e.at("position").get<std::int32_t>(), OptionalString(e, "display_name"),
-                           e.at("player_id").get<std::string>(), e.at("value").get<std::int32_t>()});
+                           e.at("player_id").get<std::string>(), e.at("value").get<std::int32_t>(),
+                           OptionalString(e, "replay_id")});
     return r;
   });
+}
+
+LeaderboardWireRequest WireFetchReplay(const std::string& replay_id) {
+  // Percent-encoded, so an id from the answer can never step out of the route.
+  return {"FetchReplay", "GET", "/v1/replay/" + WireQueryValue(replay_id), "", false};
+}
+
+LeaderboardOutcome<std::vector<std::uint8_t>> ReadReplayAnswer(int status, const std::string& body) {
+  if (status != 200) return Refused("FetchReplay", status, body);
+  return std::vector<std::uint8_t>(body.begin(), body.end());
 }
 
 std::string WireQueryValue(const std::string& value) {

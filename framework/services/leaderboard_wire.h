@@ -30,6 +30,12 @@ LeaderboardWireRequest WireGetLeaderboard(const LeaderboardRequest& request);
 LeaderboardWireRequest WireUpdateStatisticWithReplay(const StatisticUpdate& statistic,
                                                      const std::vector<std::uint8_t>& replay);
 
+/// The replay of a board entry; an id that is not plain hex is refused
+/// before anything is sent.
+LeaderboardWireRequest WireFetchReplay(const std::string& replay_id);
+/// A replay's answer: its body as bytes.
+LeaderboardOutcome<std::vector<std::uint8_t>> ReadReplayAnswer(int status, const std::string& body);
+
 /// No answer arrived: a network failure, a timeout, a refused connection.
 LeaderboardError WireNetworkError(const char* operation, std::string message);
 

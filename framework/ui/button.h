@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "framework/runtime/action.h"
 #include "framework/runtime/component.h"
@@ -37,6 +38,8 @@ class Button : public Component {
   const std::string& image() const { return image_; }
   int layer() const { return layer_; }
   const ActionList& actions() const { return actions_; }
+  /// Replaces the action list: for buttons made at run time (a table's rows).
+  void SetActions(ActionList actions) { actions_ = std::move(actions); }
   /// Drawn pressed while a pointer holds it.
   bool pressed() const { return pressed_; }
   void SetPressed(bool on) { pressed_ = on; }

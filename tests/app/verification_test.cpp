@@ -13,6 +13,7 @@
 #include "framework/replay/replay_reader.h"
 #include "framework/replay/replay_writer.h"
 #include "app/leaderboard_embedded_transport.h"
+#include "framework/services/leaderboard_http_transport.h"
 #include "tests/app/headless_run.h"
 #include "tests/server/api_fixture.h"
 
@@ -140,11 +141,29 @@ TEST(Verification, ABotRunIsStoredAndEveryTamperedUploadIsRefusedWithItsReason) 
   }
   EXPECT_EQ(BoardValue(c, ticket), score) << "nothing refused reached the board";
 
-  // The honest replay stands for the referee too: it is the run, not the sender, that is judged.
-  auto again = c.Post("/v1/player/verified-score?statistic=KestrumbleScore&value=" + std::to_string(score),
-                      httplib::Headers{{"Authorization", "Bearer " + ticket}}, Bytes(honest), "application/octet-stream");
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again->status, 200) << again->body;
+  // The honest run is public once on the board; sent under another ticket it
+  // is refused: as the board serves it, as the whole recording (which goes on
+  // past the game over that was uploaded) and compressed anew.
+  const auto board = Json(c.Get("/v1/public/leaderboard"))["entries"];
+  ASSERT_EQ(board.size(), 1u);
+  auto served = c.Get("/v1/replay/" + board[0]["replay_id"].get<std::string>());
+  ASSERT_TRUE(served);
+  ASSERT_EQ(served->status, 200);
+  // The game's own client fetches the same bytes, to watch the row.
+  fw::HttpLeaderboardTransport game(url);
+  const auto fetched = game.FetchReplay(board[0]["replay_id"].get<std::string>());
+  ASSERT_TRUE((std::holds_alternative<std::vector<std::uint8_t>>(fetched)));
+  EXPECT_EQ(Bytes(std::get<std::vector<std::uint8_t>>(fetched)), served->body);
+  const std::string rewritten = Bytes(Rewrite(replay, replay.header, [](auto&) {}));
+  ASSERT_NE(rewritten, Bytes(honest));
+  for (const std::string& stolen : {served->body, Bytes(honest), rewritten}) {
+    auto r = c.Post("/v1/player/verified-score?statistic=KestrumbleScore&value=" + std::to_string(score),
+                    httplib::Headers{{"Authorization", "Bearer " + ticket}}, stolen, "application/octet-stream");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 422) << r->body;
+    EXPECT_NE(r->body.find("already submitted by another player"), std::string::npos) << r->body;
+  }
+  EXPECT_EQ(Json(c.Get("/v1/public/leaderboard"))["entries"].size(), 1u) << "the referee got no entry";
 }
 
 TEST(Verification, AReplayRecordedByTheOtherBuildVerifiesHere) {
@@ -218,6 +237,57 @@ TEST(Verification, TheGamesOwnBoardKeepsOnlyScoresItsReplayReproduces) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].value, score);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Verification, ARunsDigestIsItsContentUpToItsGameOver) {
+  using K = fw::ReplayRecord::Kind;
+  auto frames = [](double dt, std::uint64_t n) {
+    fw::ReplayRecord r = fw::ReplayRecord::Of(K::Frame);
+    r.dt = dt;
+    r.count = n;
+    return r;
+  };
+  auto stick = [](float x) {
+    fw::ReplayRecord r = fw::ReplayRecord::Of(K::Input);
+    r.input = fw::InputEvent{fw::InputEvent::Kind::Stick, 0, x, 0.0f, ""};
+    return r;
+  };
+  fw::Replay base;
+  base.header.startFrame = 10;
+  fw::ReplayRecord match = fw::ReplayRecord::Of(K::Match);
+  match.random = {1, 2, 3, 4};
+  base.records = {match, frames(0.02, 5), stick(0.5f), frames(0.02, 20)};
+  const std::uint64_t over = 30;  // the game over, five frames before the end
+  const std::string digest = app::RunContent(base, over);
+
+  fw::Replay longer = base;
+  longer.records.push_back(stick(-1.0f));
+  longer.records.push_back(frames(0.02, 100));
+  longer.records.push_back(fw::ReplayRecord::Of(K::End));
+  longer.header.language = "Deutsch";
+  EXPECT_EQ(app::RunContent(longer, over), digest) << "what follows the game over, or the header, is not the run";
+
+  fw::Replay split = base;  // the same frames written as two runs
+  split.records = {match, frames(0.02, 2), frames(0.02, 3), stick(0.5f), frames(0.02, 20)};
+  EXPECT_EQ(app::RunContent(split, over), digest);
+
+  const struct {
+    const char* name;
+    std::vector<fw::ReplayRecord> records;
+  } others[] = {
+      {"another input", {match, frames(0.02, 5), stick(0.25f), frames(0.02, 20)}},
+      {"another frame time", {match, frames(0.02, 5), stick(0.5f), frames(1.0 / 60, 20)}},
+      {"another seed", {fw::ReplayRecord::Of(K::Match), frames(0.02, 5), stick(0.5f), frames(0.02, 20)}},
+  };
+  for (const auto& k : others) {
+    fw::Replay changed = base;
+    changed.records = k.records;
+    EXPECT_NE(app::RunContent(changed, over), digest) << k.name;
+  }
 }
 
 }  // namespace

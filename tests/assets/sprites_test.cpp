@@ -98,7 +98,7 @@ TEST(Sprites, TheGameFindsEveryPictureItNames) {
       "powerup_speed", "powerup_bucket", "player", "player_body", "player_hurt", "player_happy",
       "bucket_a", "bucket_b", "bucket_c", "bucket_catch", "heart_full", "heart_half", "heart_empty",
       "clock", "joystick_base", "joystick_handle", "panel", "button", "button_pressed", "button_disabled",
-      "button_round", "icon_pause", "icon_music", "icon_music_off", "icon_sound", "icon_sound_off",
+      "button_round", "icon_pause", "icon_watch", "icon_music", "icon_music_off", "icon_sound", "icon_sound_off",
       "input_field", "leaderboard_row", "leaderboard_row_alt", "title_logo", "app_icon",
       "house_ad_background", "house_banner", "placeholder"};
   for (const char* colour : {"green", "yellow"})

@@ -38,6 +38,10 @@ TEST_P(EveryClip, IsAudibleDeterministicAndUnclipped) {
   // Peaks sit below full scale: a clip rendered at the rail has been clipped.
   EXPECT_LT(peak, 32767);
   EXPECT_LE(a.DurationSeconds(), a.loops ? 30.0 : 3.0) << "a clip this long costs memory for nothing";
+  // The headless backend leaves a loop unrendered on the strength of this list.
+  EXPECT_EQ(SynthesizedClipLoops(GetParam()), a.loops) << "the list of loops is out of date";
+  // And plays a known clip as having a length, so every known clip must have one at the lowest rate.
+  EXPECT_GT(SynthesizeClip(GetParam(), kMinSynthRate).DurationSeconds(), 0.0);
 }
 
 // Loops are left out: their ends are checked by the seam test below.

@@ -50,5 +50,32 @@ TEST(LeaderboardWire, AnswersBecomeResultsOrErrors) {
   EXPECT_EQ(WireNetworkError("UpdateStatistics", "refused").error, "network");
 }
 
+TEST(LeaderboardWire, AnEntrysReplayIsNamedAndFetchedAsBytes) {
+  const auto board = ReadLeaderboardAnswer(
+      200, R"({"entries":[{"position":0,"display_name":"Ana","player_id":"a","value":9,"replay_id":"00ff"},)"
+           R"({"position":1,"display_name":null,"player_id":"b","value":5,"replay_id":null},)"
+           R"({"position":2,"display_name":"Cy","player_id":"c","value":1}]})");
+  ASSERT_TRUE(std::holds_alternative<LeaderboardResult>(board));
+  const auto& entries = std::get<LeaderboardResult>(board).entries;
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].replay_id, "00ff");
+  EXPECT_EQ(entries[1].replay_id, std::nullopt);
+  EXPECT_EQ(entries[2].replay_id, std::nullopt) << "an older server names no replays";
+
+  // The id comes from an answer: it cannot step out of the route.
+  EXPECT_EQ(WireFetchReplay("00ff").path, "/v1/replay/00ff");
+  EXPECT_EQ(WireFetchReplay("../../admin?x=1").path, "/v1/replay/..%2F..%2Fadmin%3Fx%3D1");
+  EXPECT_FALSE(WireFetchReplay("00ff").authenticated) << "replays are public";
+
+  const std::string bytes("KRPL\0\x01\xff", 7);
+  const auto ok = ReadReplayAnswer(200, bytes);
+  ASSERT_TRUE((std::holds_alternative<std::vector<std::uint8_t>>(ok)));
+  EXPECT_EQ(std::get<std::vector<std::uint8_t>>(ok), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  const auto missing = ReadReplayAnswer(404, R"({"error":"not_found","message":"no such replay"})");
+  ASSERT_TRUE(std::holds_alternative<LeaderboardError>(missing));
+  EXPECT_EQ(std::get<LeaderboardError>(missing).error, "not_found");
+  EXPECT_EQ(std::get<LeaderboardError>(missing).operation, "FetchReplay");
+}
+
 }  // namespace
 }  // namespace fw

@@ -252,13 +252,17 @@ TEST_F(HttpApiTest, ThePageRunsNoInlineScriptAndRefusesToBeFramed) {
 TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormatOnTheirOwnListener) {
   auto a = Login("a");
   Board(a);
+  // A submission is answered by the writer that commits it, and counted there.
+  ASSERT_EQ(PostAs(a, "/v1/player/statistics", R"({"statistics":[{"name":"KestrumbleScore","value":3}]})")->status,
+            200);
   srv_.Client().Get("/nowhere");
   EXPECT_EQ(srv_.Client().Get("/metrics")->status, 404);  // the public port never shows them
   ASSERT_NE(srv_.api().metrics_port(), srv_.port());
   // A request is counted once its answer has gone out, so a scrape may come a
-  // moment before the counts: scrape until all four show (the bound only
+  // moment before the counts: scrape until all five show (the bound only
   // guards against a hang).
   const std::string counted[] = {"kestrumble_http_requests_total{route=\"login\",status=\"200\"} 1\n",
+                                 "kestrumble_http_requests_total{route=\"statistics\",status=\"200\"} 1\n",
                                  "kestrumble_http_requests_total{route=\"other\",status=\"404\"} 1\n",
                                  "kestrumble_http_requests_total{route=\"metrics\",status=\"404\"} 1\n",
                                  "kestrumble_http_request_duration_seconds_count{route=\"leaderboard\"} 1\n"};
@@ -304,6 +308,12 @@ TEST(HttpApiRateLimit, PastTheBurstAnswers429WithRetryAfter) {
     }
   }
   EXPECT_EQ(statuses, "200 200 200 200 200 429 429 429 ");
+  // A submission (answered by the writer, not the network thread) draws on the same bucket.
+  auto post = c.Post("/v1/player/statistics", R"({"statistics":[{"name":"KestrumbleScore","value":1}]})",
+                     "application/json");
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->status, 429);
+  EXPECT_EQ(post->get_header_value("Retry-After"), "1");
   EXPECT_EQ(c.Get("/healthz")->status, 200);  // probes are never limited
 }
 

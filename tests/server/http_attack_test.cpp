@@ -53,6 +53,40 @@ TEST(HttpAttack, PipelinedRequestsAreAllAnsweredInOrder) {
   EXPECT_LT(none, last);
 }
 
+// Submissions are answered by the thread that commits them, not the one that
+// read them: a pipeline mixing them with reads and a refused body still gets
+// its answers in order, and the read after a 200 already sees the score.
+TEST(HttpAttack, PipelinedSubmissionsAreAnsweredInOrderAndCommittedFirst) {
+  ApiServer srv;
+  auto login = srv.Client().Post("/v1/login/custom", json{{"custom_id", "piper"}, {"create_account", true}}.dump(),
+                                 "application/json");
+  ASSERT_TRUE(login && login->status == 200);
+  const std::string ticket = json::parse(login->body)["session_ticket"];
+  auto post = [&](const std::string& body) {
+    return "POST /v1/player/statistics HTTP/1.1\r\nHost: t\r\nAuthorization: Bearer " + ticket +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  const std::string board =
+      "GET /v1/leaderboard?statistic=KestrumbleScore HTTP/1.1\r\nHost: t\r\nAuthorization: Bearer " + ticket +
+      "\r\n\r\n";
+  RawConnection c(srv.port());
+  ASSERT_TRUE(c.Send(post(R"({"statistics":[{"name":"KestrumbleScore","value":4321}]})") + board + post("{oops") +
+                     post(R"({"statistics":[{"name":"KestrumbleScore","value":9876}]})") + board + kProbe));
+  const std::string got = c.ReadAnswers(6);
+  ASSERT_EQ(Count(got, "HTTP/1.1 "), 6) << got;
+  const auto first = got.find("\"updated\":1"), seen1 = got.find("\"value\":4321"), refused = got.find("HTTP/1.1 400"),
+             second = got.find("\"updated\":1", first + 1), seen2 = got.find("\"value\":9876"), probe = got.find("\"ok\"");
+  ASSERT_NE(seen1, std::string::npos) << got;
+  ASSERT_NE(seen2, std::string::npos) << got;
+  ASSERT_NE(refused, std::string::npos) << got;
+  ASSERT_NE(probe, std::string::npos) << got;
+  EXPECT_LT(first, seen1);
+  EXPECT_LT(seen1, refused);
+  EXPECT_LT(refused, second);
+  EXPECT_LT(second, seen2);
+  EXPECT_LT(seen2, probe);
+}
+
 struct FramingCase {
   const char* label;
   std::string head;  // the request up to and including its blank line, then a body

@@ -51,12 +51,28 @@ std::string RunChromium(const std::string& chromium, const std::string& args, co
 
 TEST(LeaderboardPage, EscapesWhatCouldBeMarkup) {
   EXPECT_EQ(HtmlEscape("<b a=\"1\">&'</b>"), "&lt;b a=&quot;1&quot;&gt;&amp;&#39;&lt;/b&gt;");
-  const std::string page = RenderLeaderboardPage("KestrumbleScore", {{0, "<img src=x onerror=alert(1)>", "p", 5}});
+  const std::string page = RenderLeaderboardPage("KestrumbleScore", {{0, "<img src=x onerror=alert(1)>", "p", 5, std::nullopt}});
   EXPECT_EQ(page.find("<img"), std::string::npos);
   EXPECT_NE(page.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
   // Nothing on the page reaches another host.
   EXPECT_EQ(page.find("http://"), std::string::npos);
   EXPECT_EQ(page.find("https://"), std::string::npos);
+}
+
+TEST(LeaderboardPage, ARowWithAReplayLinksToWatchingIt) {
+  const std::vector<BoardEntry> rows = {{0, "Ana", "a", 900, "00112233aabbccdd"}, {1, "Bea", "b", 500, std::nullopt}};
+  const struct {
+    bool in_browser;
+    const char* link;
+  } cases[] = {{true, "<a href=\"/play/?replay=00112233aabbccdd\">watch</a>"},
+               {false, "<a href=\"/v1/replay/00112233aabbccdd\">watch</a>"}};
+  for (const auto& k : cases) {
+    const std::string page = RenderLeaderboardPage("KestrumbleScore", rows, k.in_browser);
+    EXPECT_NE(page.find(k.link), std::string::npos) << page;
+    EXPECT_EQ(page.find("watch</a>"), page.rfind("watch</a>")) << "only the row with a replay has a link";
+    EXPECT_NE(page.find(k.in_browser ? "data-watch=\"play\"" : "data-watch=\"download\""), std::string::npos)
+        << "the refresh script builds the same links";
+  }
 }
 
 TEST(LeaderboardPage, ChromiumShowsEveryScriptAndRefreshes) {

@@ -71,6 +71,45 @@ INSTANTIATE_TEST_SUITE_P(Buckets, RateLimiterTest,
                                            Bucket{"OneEveryTwoSecondsBurstThree", 0.5, 3}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// Many addresses, each seen once: the table must not keep them for good.
+TEST_P(RateLimiterTest, BucketsIdlePastTheirRefillTimeAreForgotten) {
+  RateLimiter limiter(GetParam().rate, GetParam().burst);
+  for (int i = 0; i < 5000; ++i) limiter.Allow("10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256), t0);
+  ASSERT_EQ(limiter.size(), 5000u);
+  // Just short of the refill time every bucket is still refilling and kept.
+  const Clock::time_point almost = t0 + Tokens(GetParam().burst, -1);
+  for (int i = 0; i < 64; ++i) limiter.Allow("10.2.0." + std::to_string(i), almost);
+  EXPECT_EQ(limiter.size(), 5064u);
+  // One refill time later they are full again: each shard forgets them as it is next used.
+  const Clock::time_point later = t0 + Tokens(GetParam().burst, 1);
+  for (int i = 0; i < 64; ++i) limiter.Allow("10.3.0." + std::to_string(i), later);
+  EXPECT_LE(limiter.size(), 64u + 64u);
+}
+
+TEST_P(RateLimiterTest, ABucketStillRefillingKeepsItsStateThroughASweep) {
+  RateLimiter limiter(GetParam().rate, GetParam().burst);
+  ASSERT_EQ(AllowedAt(limiter, "a", t0), GetParam().burst);
+  // Other keys trigger sweeps while "a" is empty; forgetting it would hand it a fresh burst.
+  const Clock::time_point soon = t0 + Tokens(0.5);
+  for (int i = 0; i < 256; ++i) limiter.Allow("b" + std::to_string(i), soon);
+  EXPECT_FALSE(limiter.Allow("a", soon));
+}
+
+TEST(RateLimiter, AFloodOfNewAddressesWithinOneRefillTimeStaysUnderTheCap) {
+  constexpr std::size_t kCap = 1024;
+  RateLimiter limiter(1, 60, kCap);  // a minute to refill: no bucket is idle long enough to sweep
+  const Clock::time_point t = Clock::time_point{} + std::chrono::hours(1);
+  for (int i = 0; i < 20000; ++i) {
+    limiter.Allow("addr" + std::to_string(i), t + std::chrono::milliseconds(i));
+    ASSERT_LE(limiter.size(), kCap) << i;
+  }
+  // The stalest are the ones dropped: a recent client still has its bucket
+  // (59 tokens left, not a fresh 60).
+  int allowed = 0;
+  while (allowed < 100 && limiter.Allow("addr19990", t + std::chrono::milliseconds(20000))) ++allowed;
+  EXPECT_EQ(allowed, 59);
+}
+
 TEST(RateLimiter, RateZeroLimitsNothing) {
   RateLimiter limiter(0, 5);
   const Clock::time_point t = Clock::time_point{} + std::chrono::hours(1);

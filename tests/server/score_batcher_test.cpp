@@ -44,5 +44,38 @@ TEST(ScoreBatcher, EverySubmissionIsCommittedBeforeItReturnsWithAnyNumberOfWrite
   }
 }
 
+// The callback form: each callback runs once, after its writes are readable,
+// or with the failure of its own writes; a batcher being destroyed still
+// commits and answers everything queued.
+TEST(ScoreBatcher, SubmitAsyncCallsBackOnceAfterTheCommitAndDrainsOnDestruction) {
+  SqliteStore store(":memory:");
+  constexpr int kPlayers = 40;
+  for (int p = 0; p < kPlayers; ++p) store.InsertPlayer("p" + std::to_string(p), "h" + std::to_string(p), 1);
+  std::vector<int> calls(kPlayers + 1, 0);
+  std::vector<bool> visible(kPlayers, false);
+  ScoreBatcher::Failure unknown;
+  {
+    ScoreBatcher batcher(store, nullptr, 8, 1);
+    for (int p = 0; p < kPlayers; ++p)
+      batcher.SubmitAsync({{"p" + std::to_string(p), "S", 1000 + p, p}}, [&, p](const ScoreBatcher::Failure& f) {
+        ++calls[p];  // one writer: no two callbacks at once
+        EXPECT_EQ(f.kind, ScoreBatcher::Failure::Kind::kNone) << f.message;
+        for (const auto& e : store.Top("S", 0, kPlayers))
+          if (e.player_id == "p" + std::to_string(p)) visible[p] = e.value == 1000 + p;
+      });
+    batcher.SubmitAsync({{"nobody", "S", 5, 1}}, [&](const ScoreBatcher::Failure& f) {
+      ++calls[kPlayers];
+      unknown = f;
+    });
+  }  // destroyed at once: whatever is still queued is committed now
+  for (int p = 0; p < kPlayers; ++p) {
+    EXPECT_EQ(calls[p], 1) << p;
+    EXPECT_TRUE(visible[p]) << "p" << p << " was answered before its score was readable";
+  }
+  EXPECT_EQ(calls[kPlayers], 1);
+  EXPECT_EQ(unknown.kind, ScoreBatcher::Failure::Kind::kService) << "an account that does not exist";
+  EXPECT_THROW(ScoreBatcher::Rethrow(unknown), ServiceError);
+}
+
 }  // namespace
 }  // namespace server

@@ -13,28 +13,14 @@ namespace {
 
 using testing::Backend;
 
-class StoreTest : public ::testing::TestWithParam<Backend> {
+class StoreTest : public testing::BackendTest {
  protected:
-  void SetUp() override {
-    store_ = testing::FreshStore(GetParam(), scratch_);
-    if (!store_) {
-      KESTRUMBLE_WITHOUT_POSTGRES(
-          "KESTRUMBLE_TEST_PG is not set: no PostgreSQL server to test against "
-          "(make test starts one through tools/test_services.sh)");
-    }
-  }
-  void TearDown() override {
-    store_.reset();
-    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
-  }
   void Player(const std::string& id, const std::optional<std::string>& name = std::nullopt) {
     ASSERT_TRUE(store_->InsertPlayer(id, "hash-" + id, 1));
     if (name) {
       ASSERT_TRUE(store_->SetDisplayName(id, *name));
     }
   }
-  std::unique_ptr<Store> store_;
-  std::filesystem::path scratch_;
 };
 
 TEST_P(StoreTest, KeepsEachPlayersBestValue) {

@@ -76,6 +76,26 @@ inline std::unique_ptr<Store> FreshStore(Backend backend, std::filesystem::path&
   return nullptr;
 }
 
+/// A test over every backend: a fresh store per test, skipped (or failed in
+/// CI) where no PostgreSQL server is given.
+class BackendTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    store_ = FreshStore(GetParam(), scratch_);
+    if (!store_) {
+      KESTRUMBLE_WITHOUT_POSTGRES(
+          "KESTRUMBLE_TEST_PG is not set: no PostgreSQL server to test against "
+          "(make test starts one through tools/test_services.sh)");
+    }
+  }
+  void TearDown() override {
+    store_.reset();
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+  }
+  std::unique_ptr<Store> store_;
+  std::filesystem::path scratch_;
+};
+
 /// Wraps a store and can pretend its database went away, as a stopped
 /// database server would look to the service.
 class SwitchableStore : public Store {
@@ -94,6 +114,8 @@ class SwitchableStore : public Store {
     if (test_support::Gate* gate = hold_commits.load()) gate->Enter();
     inner_->ApplyScores(w);
   }
+  VerifiedWriteResult ApplyVerifiedScore(const VerifiedWrite& w) override { Check(); return inner_->ApplyVerifiedScore(w); }
+  std::optional<std::string> ReplayBytes(const std::string& id) override { Check(); return inner_->ReplayBytes(id); }
   std::vector<BoardEntry> Top(const std::string& s, int start, int max) override {
     Check();
     ++top_calls;

@@ -1,8 +1,11 @@
 // The verified-score route over a verifier the test controls: what reaches
 // the board, what is refused and with which status, and the bounded queue.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 
@@ -24,9 +27,9 @@ class FakeVerifier : public ScoreVerifier {
       started_cv_.notify_all();
       cv_.wait(lock, [this] { return !held_; });
     }
-    if (replay == "too long") return {Verdict::Kind::kTooLarge, "too long: 5000 s of play"};
-    if (replay != std::to_string(claim.value)) return {Verdict::Kind::kRefused, "mismatch at frame 7"};
-    return {Verdict::Kind::kVerified, {}};
+    if (replay == "too long") return {Verdict::Kind::kTooLarge, "too long: 5000 s of play", {}};
+    if (replay != std::to_string(claim.value)) return {Verdict::Kind::kRefused, "mismatch at frame 7", {}};
+    return {Verdict::Kind::kVerified, {}, "run:" + std::string(replay)};
   }
   void Hold(bool on) {
     std::lock_guard lock(m_);
@@ -135,6 +138,69 @@ TEST(VerifiedScores, PastTheWorkersAndTheQueueTheAnswerIs503WithRetryAfter) {
   verifier.Hold(false);
   EXPECT_EQ(first.get(), 200);
   EXPECT_EQ(second.get(), 200);
+}
+
+nlohmann::json PublicEntry(httplib::Client& c, std::size_t i) {
+  return Json(c.Get("/v1/public/leaderboard"))["entries"].at(i);
+}
+
+TEST(VerifiedScores, EachEntrysReplayIsPublicAndOneRunBelongsToOnePlayer) {
+  FakeVerifier verifier;
+  HttpOptions options = ApiServer::Defaults();
+  options.web_root = ::testing::TempDir() + "/no-web-game-here";
+  ApiServer server(options, &verifier);
+  auto c = server.Client();
+  const std::string ana = Login(c, "device-ana");
+  ASSERT_EQ(Submit(c, ana, "120", "120")->status, 200);
+  const std::string id = PublicEntry(c, 0)["replay_id"].get<std::string>();
+
+  auto file = c.Get("/v1/replay/" + id);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->status, 200);
+  EXPECT_EQ(file->body, "120");
+  EXPECT_EQ(file->get_header_value("Content-Type"), "application/octet-stream");
+
+  // The page links the row to it; without the web game the link is the file.
+  auto page = c.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("href=\"/v1/replay/" + id + "\">watch</a>"), std::string::npos) << page->body;
+
+  // The same run under another ticket is refused with its reason, and nothing of it is stored.
+  const std::string bea = Login(c, "device-bea");
+  auto stolen = Submit(c, bea, "120", "120");
+  ASSERT_TRUE(stolen);
+  EXPECT_EQ(stolen->status, 422);
+  EXPECT_NE(Json(stolen)["message"].get<std::string>().find("already submitted by another player"), std::string::npos);
+  EXPECT_EQ(Json(c.Get("/v1/public/leaderboard"))["entries"].size(), 1u);
+
+  // A new best replaces the replay: the old address names nothing now.
+  ASSERT_EQ(Submit(c, ana, "130", "130")->status, 200);
+  const std::string newer = PublicEntry(c, 0)["replay_id"].get<std::string>();
+  EXPECT_NE(newer, id);
+  EXPECT_EQ(c.Get("/v1/replay/" + id)->status, 404);
+  EXPECT_EQ(c.Get("/v1/replay/" + newer)->body, "130");
+
+  for (const std::string& bad : {std::string("0123456789abcdef"), std::string("..%2F..%2Fetc%2Fpasswd"),
+                                 id.substr(0, 15), id + "0", std::string("0123456789ABCDEF"), std::string("")}) {
+    auto r = c.Get("/v1/replay/" + bad);
+    ASSERT_TRUE(r) << bad;
+    EXPECT_EQ(r->status, 404) << bad << " " << r->body;
+  }
+}
+
+TEST(VerifiedScores, WithTheWebGameServedThePageWatchesInTheBrowser) {
+  FakeVerifier verifier;
+  HttpOptions options = ApiServer::Defaults();
+  const std::filesystem::path web = ::testing::TempDir() + "/web-game-" + std::to_string(::getpid());
+  std::filesystem::create_directories(web);
+  std::ofstream(web / "index.html") << "<!DOCTYPE html>";
+  options.web_root = web;
+  ApiServer server(options, &verifier);
+  auto c = server.Client();
+  ASSERT_EQ(Submit(c, Login(c, "device-web"), "42", "42")->status, 200);
+  const std::string id = PublicEntry(c, 0)["replay_id"].get<std::string>();
+  EXPECT_NE(c.Get("/")->body.find("href=\"/play/?replay=" + id + "\">watch</a>"), std::string::npos);
+  std::filesystem::remove_all(web);
 }
 
 TEST(VerifiedScores, WithoutAVerifierTheRouteTakesTheScoreAsTold) {

@@ -15,6 +15,11 @@
     if (v !== null && /^[\w.\-]{1,32}$/.test(v)) args.push("--" + name, v);
   });
   if (params.get("bot") === "1") args.push("--bot");
+  // ?replay=ID watches a run the board keeps: the page fetches it into the
+  // game's files before the game starts, and the game plays that file.
+  var replayId = params.get("replay");
+  var replayPath = "/watch.krpl";
+  if (replayId !== null && !/^[0-9a-f]{16}$/.test(replayId)) replayId = null;
 
   // The canvas keeps the game's drawing size; the style sheet scales it to
   // the screen, letterboxed. A phone held upright gets a hint instead.
@@ -54,10 +59,28 @@
     }
   };
 
-  var script = document.createElement("script");
-  script.src = located("kestrumble.js");
-  script.async = true;
-  document.body.appendChild(script);
+  function start() {
+    var script = document.createElement("script");
+    script.src = located("kestrumble.js");
+    script.async = true;
+    document.body.appendChild(script);
+  }
+  if (replayId === null) {
+    start();
+  } else {
+    fetch("/v1/replay/" + replayId).then(function (r) {
+      return r.ok ? r.arrayBuffer() : Promise.reject(new Error("the board has no replay " + replayId));
+    }).then(function (bytes) {
+      window.Module.preRun.push(function () { window.Module.FS.writeFile(replayPath, new Uint8Array(bytes)); });
+      args.push("--replay", replayPath);
+      start();
+    }).catch(function (e) {
+      // No replay to watch: say so, and let the game start as usual.
+      status.textContent = String(e.message || e);
+      status.hidden = false;
+      start();
+    });
+  }
 
   if ("serviceWorker" in navigator && (location.protocol === "https:" || location.hostname === "localhost" ||
                                        location.hostname === "127.0.0.1")) {

@@ -1,0 +1,160 @@
+// Watching a row of the game's own table: the row offers "watch" only when
+// the board keeps its run and the program can show replays; the action
+// fetches the bytes through the transport and hands them to the program,
+// which plays them in a world of their own.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "app/game_world.h"
+#include "app/replay_playback.h"
+#include "app/replay_recorder.h"
+#include "framework/runtime/game_object.h"
+#include "framework/ui/button.h"
+#include "match_flow/LeaderboardManager.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr char kReplayId[] = "00112233aabbccdd";
+
+app::Options BaseOptions(const test_support::TempFolder& folder, const char* scene) {
+  app::Options o;
+  o.scene = scene;
+  o.dataDir = folder / "data";
+  o.seedGiven = true;
+  o.seed = 5;
+  o.offline = true;
+  return o;
+}
+
+// A board of two rows, the first with a replay, answering in the test's process.
+class BoardWithAReplay : public fw::LeaderboardTransport {
+ public:
+  explicit BoardWithAReplay(std::vector<std::uint8_t> replay) : replay_(std::move(replay)) {}
+  bool NeedsNetwork() const override { return false; }
+  fw::LeaderboardOutcome<fw::LeaderboardSession> Login(const fw::LeaderboardLoginRequest&) override {
+    return fw::LeaderboardSession{std::string("t"), fw::LeaderboardLoginResult{std::string("me"), false, {}}};
+  }
+  fw::LeaderboardOutcome<fw::LeaderboardDisplayNameResult> UpdateDisplayName(const std::string&,
+                                                                            const std::string& name) override {
+    return fw::LeaderboardDisplayNameResult{name};
+  }
+  fw::LeaderboardOutcome<fw::LeaderboardStatisticsResult> UpdateStatistics(
+      const std::string&, const std::vector<fw::StatisticUpdate>&) override {
+    return fw::LeaderboardStatisticsResult{};
+  }
+  fw::LeaderboardOutcome<fw::LeaderboardResult> GetLeaderboard(const std::string&,
+                                                               const fw::LeaderboardRequest&) override {
+    fw::LeaderboardResult r;
+    r.entries.push_back({0, "Ana", "a", 900, kReplayId});
+    r.entries.push_back({1, "Bea", "b", 500, std::nullopt});
+    return r;
+  }
+  fw::LeaderboardOutcome<std::vector<std::uint8_t>> FetchReplay(const std::string& id) override {
+    std::lock_guard lock(mutex_);
+    fetched_.push_back(id);
+    if (id != kReplayId) return fw::LeaderboardError{"FetchReplay", 404, "not_found", "no such replay"};
+    return replay_;
+  }
+  std::vector<std::string> fetched() {
+    std::lock_guard lock(mutex_);
+    return fetched_;
+  }
+
+ private:
+  std::vector<std::uint8_t> replay_;
+  std::mutex mutex_;
+  std::vector<std::string> fetched_;
+};
+
+// A short run of the bot, as the board would keep it.
+std::vector<std::uint8_t> RecordARun(const test_support::TempFolder& folder) {
+  app::Options o = BaseOptions(folder, "Juego");
+  o.dataDir = folder / "recording";
+  o.bot = true;
+  app::GameWorld world(o, true);
+  std::string error;
+  EXPECT_TRUE(world.Start(error)) << error;
+  for (int i = 0; i < 5 * 60; ++i) world.Frame(1.0 / 60);
+  return world.recorder()->Snapshot();
+}
+
+// The rows' watch buttons, in row order, once the table has been fetched.
+std::vector<fw::Button*> FetchTheTable(app::GameWorld& world) {
+  for (int i = 0; i < 10; ++i) world.Frame(1.0 / 60);
+  LeaderboardManager::Instance()->GetLeaderBoard();
+  world.WaitForServices();
+  for (int i = 0; i < 2; ++i) world.Frame(1.0 / 60);
+  std::vector<fw::Button*> buttons;
+  if (fw::GameObject* rows = world.engine().Find("Canvas/LeaderBoard/Filas"))
+    for (auto& row : rows->children())
+      if (!row->destroyRequested())
+        if (auto* b = row->GetComponentInChildren<fw::Button>()) buttons.push_back(b);
+  return buttons;
+}
+
+TEST(WatchARow, TheRowsWatchFetchesItsReplayAndTheWindowPlaysIt) {
+  test_support::TempFolder folder;
+  const std::vector<std::uint8_t> recorded = RecordARun(folder);
+  ASSERT_FALSE(recorded.empty());
+
+  std::vector<std::uint8_t> toWatch;
+  {
+    auto board = std::make_unique<BoardWithAReplay>(recorded);
+    BoardWithAReplay* transport = board.get();
+    app::GameWorld world(BaseOptions(folder, "Juego"), true, std::move(board));
+    world.AcceptReplaysToWatch();
+    std::string error;
+    ASSERT_TRUE(world.Start(error)) << error;
+    const std::vector<fw::Button*> buttons = FetchTheTable(world);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_TRUE(buttons[0]->gameObject().activeSelf()) << "the row with a replay offers watching";
+    EXPECT_FALSE(buttons[1]->gameObject().activeSelf()) << "the row without one does not";
+
+    ASSERT_TRUE(buttons[0]->Click());
+    world.WaitForServices();
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(transport->fetched(), std::vector<std::string>{kReplayId});
+    auto taken = world.TakeReplayToWatch();
+    ASSERT_TRUE(taken) << "the fetched replay did not reach the program";
+    toWatch = std::move(*taken);
+    EXPECT_FALSE(world.TakeReplayToWatch()) << "a replay is handed over once";
+  }
+  EXPECT_EQ(toWatch, recorded);
+
+  // What the window does with it once the live world is gone: a world of its own plays it to its end.
+  std::string error;
+  std::optional<fw::Replay> replay = app::LoadReplayForPlayback(toWatch, "the board's replay", error);
+  ASSERT_TRUE(replay) << error;
+  app::Options o = BaseOptions(folder, "Juego");
+  app::GameWorld world(o, true, nullptr, &*replay);
+  ASSERT_EQ(app::ReplayRefusal(*replay, world.simulationDigest()), "");
+  app::ReplayPlayback playback(*replay, world);
+  ASSERT_TRUE(playback.Start(error)) << error;
+  while (playback.Step()) {
+  }
+  EXPECT_FALSE(playback.divergence()) << *playback.divergence();
+  EXPECT_EQ(playback.framesPlayed(), playback.totalFrames());
+  EXPECT_GT(playback.totalFrames(), 5u * 60 - 5);
+}
+
+TEST(WatchARow, WithoutAProgramThatShowsReplaysNoRowOffersWatching) {
+  test_support::TempFolder folder;
+  app::GameWorld world(BaseOptions(folder, "Juego"), true, std::make_unique<BoardWithAReplay>(std::vector<std::uint8_t>{}));
+  std::string error;
+  ASSERT_TRUE(world.Start(error)) << error;
+  const std::vector<fw::Button*> buttons = FetchTheTable(world);
+  ASSERT_EQ(buttons.size(), 2u);
+  for (fw::Button* b : buttons) EXPECT_FALSE(b->gameObject().activeSelf());
+}
+
+TEST(WatchARow, AReplayThatIsNotOneIsRefusedWithItsReason) {
+  std::string error;
+  const std::vector<std::uint8_t> junk = {'K', 'R', 'P', 'L', 9, 1, 2, 3};
+  EXPECT_FALSE(app::LoadReplayForPlayback(junk, "the board's replay", error));
+  EXPECT_NE(error.find("the board's replay: "), std::string::npos) << error;
+}
+
+}  // namespace

@@ -21,7 +21,7 @@ mutations=(
   "limiter burst doubled|server/rate_limiter.cpp|s/burst_(std::max(1.0, burst))/burst_(std::max(1.0, 2 * burst))/|server/server_tests|*RateLimiter*"
   "limiter refills at a quarter|server/rate_limiter.cpp|s/std::max(0.0, seconds) \* rate_)/std::max(0.0, seconds) * rate_ \/ 4)/|server/server_tests|*RateLimiter*"
   "second fetch after 1 s|match_flow/gestorGameOver.cpp|s/co_await fw::WaitSeconds{2.0f};/co_await fw::WaitSeconds{1.0f};/|match_flow/match_flow_tests|GameOverFlow.*"
-  "U+061C accepted in names|framework/text/display_name.cpp|s/if (u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL))/if (u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL) \&\& c != 0x061C)/|server/server_tests|*DisplayName*"
+  "U+061C accepted in names|framework/text/display_name.cpp|s/const UChar32 c = cps\[i\].c;/const UChar32 c = cps[i].c; if (c == 0x061C) continue;/|server/server_tests|*DisplayName*"
   "ticket without a player accepted|server/ticket_signer.cpp|s/if (player.empty()) return std::nullopt;//|server/server_tests|Tickets.*"
   "pop-up top line 0.55 -> 0.45|match_core/objetoPuntos.h|s/kLineaArriba = 0.55f;/kLineaArriba = 0.45f;/|match_core/match_core_tests|*"
 )

@@ -23,18 +23,14 @@ class StoreTest : public ::testing::TestWithParam<Backend> {
           "(make test starts one through tools/test_services.sh)");
     }
   }
-  void TearDown() override {
-    store_.reset();
-    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
-  }
   void Player(const std::string& id, const std::optional<std::string>& name = std::nullopt) {
     ASSERT_TRUE(store_->InsertPlayer(id, "hash-" + id, 1));
     if (name) {
       ASSERT_TRUE(store_->SetDisplayName(id, *name));
     }
   }
+  test_support::TempFolder scratch_;  // first: it outlives the store
   std::unique_ptr<Store> store_;
-  std::filesystem::path scratch_;
 };
 
 TEST_P(StoreTest, KeepsEachPlayersBestValue) {
@@ -155,8 +151,8 @@ TEST(PostgresSql, PlaceholdersAreNumberedInOrder) {
 }
 
 TEST(SqliteStoreFile, ANewDatabaseIsReadableByItsOwnerOnly) {
-  const auto dir = std::filesystem::temp_directory_path() / ("kestrumble-mode-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  test_support::TempFolder folder;
+  const auto& dir = folder.path();
   const auto file = dir / "lb.sqlite3";
   {
     SqliteStore store(file.string());
@@ -168,13 +164,11 @@ TEST(SqliteStoreFile, ANewDatabaseIsReadableByItsOwnerOnly) {
           << f.path();
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(SqliteStoreFile, ReopeningKeepsDataAndSchema) {
-  const auto dir = std::filesystem::temp_directory_path() / ("kestrumble-reopen-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string file = (dir / "lb.sqlite3").string();
+  test_support::TempFolder folder;
+  const std::string file = (folder / "lb.sqlite3").string();
   {
     SqliteStore s(file);
     ASSERT_TRUE(s.InsertPlayer("a", "h", 1));
@@ -184,7 +178,6 @@ TEST(SqliteStoreFile, ReopeningKeepsDataAndSchema) {
     SqliteStore s(file);
     EXPECT_EQ(s.Top("S", 0, 10).at(0).value, 42);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

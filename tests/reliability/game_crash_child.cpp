@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   options.offline = true;
   options.seedGiven = true;
   options.seed = 7;
-  options.dt = 0.25;  // game time runs thirty times faster than the frames below, so credits come quickly
+  options.dt = 0.25;  // game time runs sixty times faster than the frames below, so credits come quickly
   if (mode == "menu") {
     options.scene = "Menu";
     options.inputScript = argv[3];
@@ -110,8 +110,10 @@ int main(int argc, char** argv) {
   SavedWatcher watcher(prefs);
   Say("start credits " + std::to_string(prefs.GetInt("_credits")) + " score " + std::to_string(prefs.GetInt("_score")));
   watcher.Watch(0, prefs.changeCount());
-  // A fast screen's frame.
-  constexpr auto kFrame = std::chrono::milliseconds(8);
+  // A very fast screen's frame (240 Hz): changes come quickly for the writer,
+  // and two hundred runs take no longer than they must. The test's kill
+  // jitter spans one such frame.
+  constexpr auto kFrame = std::chrono::milliseconds(4);
   for (long frame = 1; frame <= 100000; ++frame) {
     const auto begin = std::chrono::steady_clock::now();
     world.Frame(options.dt);

@@ -100,7 +100,7 @@ TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrSc
   // game time each) so that it means the same on any machine, plus a jitter
   // within one frame so that it lands anywhere in the frame's work.
   std::uniform_int_distribution<int> killFrame(2, 75);
-  std::uniform_int_distribution<int> jitterUs(0, 8000);
+  std::uniform_int_distribution<int> jitterUs(0, 4000);  // the child's frame is 4 ms
 
   int creditFloor = 0;  // credits confirmed on disk so far: never to go down
   int earnedCredits = 0, scoredRounds = 0;

@@ -188,6 +188,7 @@ GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk d
   presenter_.SetWorldView([] { return fw::Camera::MainView(); });
   presenter_.AddOverlay([this](fw::DrawList& list) { adOverlay_->Draw(list); });
   // The video covers the scene, so its skip and close buttons get the fingers and the script's clicks first.
+  inputSystem_.SetClickSound([this] { PlayClick(); });
   inputSystem_.SetOverlay([this](std::string_view path) { return adOverlay_->PressButton(path); },
                           [this](float x, float y) { return adOverlay_->OnPointerPress(x, y); });
 
@@ -266,6 +267,21 @@ bool GameWorld::Start(std::string& error, bool loadAtFrameEnd) {
   return true;
 }
 
+void GameWorld::UseAudioBackend(std::unique_ptr<fw::AudioBackend> audio) {
+  audio_ = std::move(audio);
+  clickVoice_ = fw::kNoVoice;
+  engine_.SetAudio(audio_.get());
+}
+
+// One voice for every button: a quick second click restarts the tick.
+void GameWorld::PlayClick() {
+  if (clickVoice_ == fw::kNoVoice) {
+    clickVoice_ = audio_->CreateVoice(fw::AudioGroup::kSounds);
+    audio_->SetClip(clickVoice_, "click");
+  }
+  audio_->Play(clickVoice_, false);
+}
+
 void GameWorld::ApplyMuteSettings() {
   audio_->SetGroupMuted(fw::AudioGroup::kMusic, prefs_->GetInt("kestrumble.muteMusic") != 0);
   audio_->SetGroupMuted(fw::AudioGroup::kSounds, prefs_->GetInt("kestrumble.muteSounds") != 0);
@@ -278,6 +294,7 @@ void GameWorld::Frame(double realSeconds) {
   }
   if (autopilot_ && !engine_.suspended()) autopilot_->Update(engine_, input_);
   adOverlay_->Advance(realSeconds);  // the video counts real time: it runs while the scene is suspended
+  adOverlay_->UpdateSound(*audio_);
   engine_.SetSuspended(adOverlay_->covering() || windowSuspended_);
   engine_.Frame(realSeconds);
   audio_->Update(realSeconds);

@@ -63,6 +63,9 @@ class GameWorld {
   GameWorld(const GameWorld&) = delete;
   GameWorld& operator=(const GameWorld&) = delete;
 
+  /// Plays through `audio` instead of the backend the world chose (a test's
+  /// OpenAL on a recording driver). Before Start only: no voice exists yet.
+  void UseAudioBackend(std::unique_ptr<fw::AudioBackend> audio);
   /// Loads the first scene; false with a message when the run cannot start.
   /// With `loadAtFrameEnd` the load happens at the end of a frame of no time,
   /// as a scene change does (a replay of a match started from the menu).
@@ -101,6 +104,7 @@ class GameWorld {
 
  private:
   void ApplyMuteSettings();
+  void PlayClick();
 
   Options options_;
   bool headless_;
@@ -112,6 +116,7 @@ class GameWorld {
   std::unique_ptr<fw::DeviceInfo> device_;
   fw::Random random_;
   std::unique_ptr<fw::AudioBackend> audio_;
+  fw::VoiceId clickVoice_ = fw::kNoVoice;  // the buttons' tick, made at the first click
   fw::Box2DWorld physics_;
   fw::InputState input_;
   fw::InputSystem inputSystem_;

@@ -1,6 +1,7 @@
 #include "localisation/register_localisation.h"
 
 #include "localisation/GameOverManager.h"
+#include "localisation/cabeceraColumnas.h"
 #include "localisation/idioma.h"
 #include "localisation/idiomaCredits.h"
 #include "localisation/idiomaScore.h"
@@ -14,4 +15,5 @@ void RegisterLocalisation(fw::ComponentRegistry& registry) {
   registry.Register<idiomaCredits>();
   registry.Register<GameOverManager>();
   registry.Register<letrasLeaderBoard>();
+  registry.Register<cabeceraColumnas>();
 }

@@ -33,6 +33,7 @@ void gestorGameOver::Describe(fw::FieldVisitor& f) {
   f.Field("ponerNick", ponerNick);
   f.Field("LeaderBoard", LeaderBoard);
   f.Field("TxNecesitasInternet", TxNecesitasInternet);
+  f.Field("musicaFinal", musicaFinal);
   f.Action("Pausa", [this] { Pausa(); });
   f.Action("UnPause", [this] { UnPause(); });
   f.Action("ComprobacionInternet", [this] { ComprobacionInternet(); });
@@ -60,6 +61,10 @@ void gestorGameOver::OnFirstTick() {
   Show(botonRankingDos, false);
   Show(ponerNick, false);
   Show(LeaderBoard, false);
+  // Made ready now, while the scene loads: rendering a clip on the game-over
+  // frame itself would hold the sting back.
+  if (auto* sound = miAudioDos.get()) sound->Stop();
+  if (auto* music = musicaFinal.get()) music->Stop();
 }
 
 void gestorGameOver::OnFrameTick() { score = ReadStoredScore(); }
@@ -75,6 +80,7 @@ void gestorGameOver::GameOver() {
   Show(Player, false);
   if (auto* music = miAudio.get()) music->Stop();
   if (auto* sound = miAudioDos.get()) sound->Play();
+  if (musicaFinal) StartRoutine(_musicaTrasSting());
   Show(Pausa_Panel, false);
   Show(botonPausa, false);
   Show(botonCreditos, false);
@@ -112,6 +118,14 @@ void gestorGameOver::UnPause() {
 void gestorGameOver::ComprobacionInternet() {
   if (!engine().leaderboard().NeedsNetwork()) return;
   if (!engine().device().InternetReachable()) Show(TxNecesitasInternet, true);
+}
+
+// The screen stays for as long as the player likes (a name, the table, a
+// video): after the sting a quiet loop keeps it from going dead silent.
+fw::Routine gestorGameOver::_musicaTrasSting() {
+  co_await fw::NextFrame{};  // the sting's voice reports playing from the frame after its start
+  while (miAudioDos && miAudioDos->isPlaying()) co_await fw::NextFrame{};
+  if (auto* music = musicaFinal.get()) music->Play();
 }
 
 void gestorGameOver::GuardarNombre() { StartRoutine(_gestionLeaderboard()); }

@@ -49,12 +49,15 @@ class gestorGameOver : public fw::Behaviour {
   fw::Handle<fw::GameObject> ponerNick;
   fw::Handle<fw::GameObject> LeaderBoard;
   fw::Handle<fw::GameObject> TxNecesitasInternet;
+  /// The calm loop of the game-over screen, started once the sting is over.
+  fw::Handle<fw::AudioSource> musicaFinal;
 
   /// The stored score as read on the latest frame tick (tests read it).
   int scoreCopy() const { return score; }
 
  private:
   fw::Routine _gestionLeaderboard();
+  fw::Routine _musicaTrasSting();
   int ReadStoredScore() const;
 
   int score = 0;  // copy of "_score"

@@ -6,6 +6,7 @@
 
 #include "framework/graphics/draw_list.h"
 #include "framework/graphics/utf8.h"
+#include "framework/runtime/engine.h"
 #include "framework/services/house_ads_service.h"
 
 namespace fw {
@@ -29,8 +30,25 @@ void HouseAdsOverlay::Advance(double realSeconds) {
   service_.Advance(realSeconds);
 }
 
-void HouseAdsOverlay::Present(Engine&) {
+void HouseAdsOverlay::Present(Engine& engine) {
+  if (engine.hasAudio()) UpdateSound(engine.audio());
   if (list_) Draw(*list_);
+}
+
+void HouseAdsOverlay::UpdateSound(AudioBackend& audio) {
+  const bool showing = covering();
+  if (showing == jinglePlaying_) return;
+  if (jingle_ == kNoVoice) {
+    if (!showing) return;
+    audio_ = &audio;
+    jingle_ = audio_->CreateVoice(AudioGroup::kMusic);  // a tune: the music toggle silences it
+    audio_->SetClip(jingle_, kJingleClip);
+  }
+  if (showing)
+    audio_->Play(jingle_, true);
+  else
+    audio_->Stop(jingle_);
+  jinglePlaying_ = showing;
 }
 
 bool HouseAdsOverlay::covering() const {

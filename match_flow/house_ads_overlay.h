@@ -10,12 +10,14 @@
 
 #include <string_view>
 
+#include "framework/audio/audio_backend.h"
 #include "framework/runtime/engine_system.h"
 #include "framework/services/ad_service.h"
 #include "match_flow/house_ads_texts.h"
 
 namespace fw {
 
+class AudioBackend;
 class DrawList;
 class HouseAdsService;
 
@@ -40,6 +42,9 @@ class HouseAdsOverlay : public EngineSystem {
   static constexpr std::string_view kSkipPath = "AdVideo/Skip";
   static constexpr std::string_view kClosePath = "AdVideo/Close";
 
+  /// The video's own tune, looping under it from its first frame to its close.
+  static constexpr std::string_view kJingleClip = "video_jingle";
+
   HouseAdsOverlay(HouseAdsService& service, HouseAdsTexts texts = {});
 
   /// The frame's list Present adds to; nullptr (headless) draws nothing.
@@ -51,6 +56,9 @@ class HouseAdsOverlay : public EngineSystem {
   void Advance(double realSeconds);
 
   void Present(Engine&) override;
+  /// Starts the jingle on `audio` when a video comes up and stops it when it
+  /// goes; once a frame, after Advance (Present does it with the engine's backend).
+  void UpdateSound(AudioBackend& audio);
   /// Adds this frame's ad drawing to `list`.
   void Draw(DrawList& list) const;
 
@@ -75,6 +83,10 @@ class HouseAdsOverlay : public EngineSystem {
   HouseAdsService& service_;
   HouseAdsTexts texts_;
   DrawList* list_ = nullptr;
+  // The backend the jingle's voice lives on, once made; the backend frees it.
+  AudioBackend* audio_ = nullptr;
+  VoiceId jingle_ = kNoVoice;
+  bool jinglePlaying_ = false;
 };
 
 }  // namespace fw

@@ -8,6 +8,7 @@
 #include "player/livesManager.h"
 #include "player/movimientoPlayer.h"
 #include "player/reloj.h"
+#include "player/relojFinal.h"
 #include "player/reproducirSonidos.h"
 #include "player/sonidoDesaprobacion.h"
 
@@ -18,6 +19,7 @@ void RegisterPlayer(fw::ComponentRegistry& registry) {
   registry.Register<sonidoDesaprobacion>();
   registry.Register<Translate>();
   registry.Register<reloj>();
+  registry.Register<relojFinal>();
   registry.Register<gestorCaritas>();
   registry.Register<reproducirSonidos>();
   registry.Register<instanciadorPlayer>();

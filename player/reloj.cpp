@@ -13,7 +13,11 @@ void reloj::OnFrameTick() {
   tiempo += time().deltaTime();
   if (!contador) return;
   // The text changes every frame; composing it in a member keeps the heap out.
-  fw::FormatFloat(tiempo, texto_);
-  fw::PadLeftInPlace(texto_, 2, '0');
+  Escribir(tiempo, texto_);
   contador->SetText(texto_);
+}
+
+void reloj::Escribir(float seconds, std::string& out) {
+  fw::FormatFloat(seconds, out);
+  fw::PadLeftInPlace(out, 2, '0');
 }

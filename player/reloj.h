@@ -20,6 +20,8 @@ class reloj : public fw::Behaviour {
   void Describe(fw::FieldVisitor& f) override;
 
   void OnFrameTick() override;
+  /// `seconds` as the clock shows them, into `out` (its capacity reused).
+  static void Escribir(float seconds, std::string& out);
 
   // Fields in declared order.
   fw::Handle<fw::PlainText> contador;

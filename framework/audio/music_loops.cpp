@@ -65,6 +65,33 @@ std::vector<Bar> MenuBars() {
   };
 }
 
+// A minor, resigned but warm: i-VI-III-VII, then iv-i-VI-V back to the top.
+std::vector<Bar> GameOverBars() {
+  const std::array<int, 3> Am{57, 60, 64}, F{53, 57, 60}, C{60, 64, 67}, G{55, 59, 62}, Dm{62, 65, 69},
+      E{56, 59, 64};
+  return {
+      {Am, 33, {{0, 1.5, 76}, {1.5, .5, 74}, {2, 2, 72}}},
+      {F, 29, {{0, 1, 69}, {1, 1, 72}, {2, 2, 77}}},
+      {C, 36, {{0, 1.5, 76}, {1.5, .5, 74}, {2, 2, 72}}},
+      {G, 31, {{0, 2, 71}, {2, 1, 74}, {3, 1, 79}}},
+      {Dm, 38, {{0, 1.5, 77}, {1.5, .5, 76}, {2, 2, 74}}},
+      {Am, 33, {{0, 1, 72}, {1, 1, 76}, {2, 2, 81}}},
+      {F, 29, {{0, 2, 77}, {2, 1, 76}, {3, 1, 72}}},
+      {E, 28, {{0, 3, 71}, {3, 1, 68}}},
+  };
+}
+
+// C major at a run: I-IV-V-I with a rising hook in every bar.
+std::vector<Bar> JingleBars() {
+  const std::array<int, 3> C{60, 64, 67}, F{53, 57, 60}, G{55, 59, 62};
+  return {
+      {C, 36, {{0, .5, 72}, {.5, .5, 76}, {1, .5, 79}, {1.5, .5, 84}, {2, 1, 83}, {3, 1, 79}}},
+      {F, 41, {{0, .5, 77}, {.5, .5, 81}, {1, .5, 84}, {1.5, .5, 86}, {2, 1, 84}, {3, 1, 81}}},
+      {G, 43, {{0, .5, 79}, {.5, .5, 83}, {1, .5, 86}, {1.5, .5, 91}, {2, 1, 89}, {3, 1, 86}}},
+      {C, 36, {{0, 1, 88}, {1, .5, 84}, {1.5, .5, 79}, {2, 1.5, 84}}},
+  };
+}
+
 void AddNote(Sequencer& seq, const Instrument& in, int bar, double beat, double beats, int midi,
              double gain) {
   seq.Mix().AddTone(in, {seq.At(bar, beat), seq.Beats(beats), NoteHz(midi), NoteHz(midi), gain});
@@ -128,6 +155,45 @@ std::vector<std::int16_t> RenderMenuMusic(int rate) {
       seq.Mix().AddNoise(seq.At(b, q + 0.5), 0.001, 0.015, 0.05, 0.04, true, 500u + b * 4u + q);
   }
   return seq.Mix().ToPcm(0.6);
+}
+
+std::vector<std::int16_t> RenderGameOverMusic(int rate) {
+  const auto bars = GameOverBars();
+  Sequencer seq(rate, 66.0, static_cast<int>(bars.size()));
+  // Long pads under a music box: nothing that sounds like the match is still on.
+  const Instrument pad{Wave::kTriangle, 0.6, 0.6, 0.7, 1.0, 900.0, 0, 0, 0.08};
+  const Instrument bass{Wave::kSine, 0.05, 0.4, 0.7, 0.5};
+  const Instrument box{Wave::kSine, 0.004, 0.6, 0.0, 0.4};
+  for (int b = 0; b < static_cast<int>(bars.size()); ++b) {
+    const Bar& bar = bars[b];
+    for (int midi : bar.chord) AddNote(seq, pad, b, 0.0, 3.7, midi - 12, 0.1);
+    AddNote(seq, bass, b, 0.0, 3.5, bar.bassRoot, 0.35);
+    for (const Note& n : bar.lead) {
+      AddNote(seq, box, b, n.beat, n.beats, n.midi, 0.2);
+      AddNote(seq, box, b, n.beat, n.beats, n.midi + 12, 0.05);  // the box's bright overtone
+    }
+  }
+  return seq.Mix().ToPcm(0.5);
+}
+
+std::vector<std::int16_t> RenderVideoJingle(int rate) {
+  const auto bars = JingleBars();
+  Sequencer seq(rate, 132.0, static_cast<int>(bars.size()));
+  const Instrument bass{Wave::kTriangle, 0.005, 0.06, 0.6, 0.04, 1000.0};
+  const Instrument bell{Wave::kSine, 0.003, 0.25, 0.2, 0.15};
+  const Instrument lead{Wave::kSquare, 0.006, 0.08, 0.5, 0.06, 3600.0, 6.0, 0.1};
+  for (int b = 0; b < static_cast<int>(bars.size()); ++b) {
+    const Bar& bar = bars[b];
+    for (int q = 0; q < 4; ++q) AddNote(seq, bass, b, q, 0.45, bar.bassRoot + (q % 2 ? 7 : 0), 0.5);
+    for (double off : {0.5, 1.5, 2.5, 3.5})
+      for (int midi : bar.chord) AddNote(seq, bell, b, off, 0.2, midi + 12, 0.06);
+    for (const Note& n : bar.lead) AddNote(seq, lead, b, n.beat, n.beats * 0.85, n.midi, 0.2);
+    MixBuffer& mix = seq.Mix();
+    for (double k : {0.0, 2.0}) mix.AddThump(seq.At(b, k), 150.0, 50.0, 0.1, 0.3, 0.6);
+    for (int h = 0; h < 8; ++h)
+      mix.AddNoise(seq.At(b, h * 0.5), 0.001, 0.02, 0.05, h % 2 ? 0.1 : 0.16, true, 1300u + b * 8u + h);
+  }
+  return seq.Mix().ToPcm(0.65);
 }
 
 }  // namespace fw::synth

@@ -8,7 +8,7 @@
 namespace fw {
 
 void StoppedTimeSilencer::Present(Engine& engine) {
-  const bool stopped = engine.clock().timeScale() == 0.0f;
+  const bool stopped = engine.clock().timeScale() == 0.0f || engine.suspended();
   if (stopped == held_) return;
   held_ = stopped;
   sources_.clear();

@@ -1,8 +1,10 @@
-// Holds a scene's looping sounds silent while its time scale is 0 (pause):
-// a frozen owl must not hum on. One-shots such as button clicks still sound,
+// Holds a scene's looping sounds silent while its time stands still: a time
+// scale of 0 (pause) or a suspended scene (a video over it, the window sent
+// to the background). A frozen owl must not hum on, nor the game-over tune
+// play under the video's own. One-shots such as button clicks still sound,
 // and what the game itself stops and restarts (the match music) is its own
-// business. Acts only when the time scale crosses 0, so a running game pays
-// one comparison a frame.
+// business. Acts only when the state changes, so a running game pays one
+// comparison a frame.
 #pragma once
 
 #include <vector>

@@ -15,8 +15,9 @@ using synth::MixBuffer;
 using synth::NoteHz;
 using synth::Wave;
 
-constexpr std::array<std::string_view, 10> kNames{
-    "drop", "catch", "hit", "disapproval", "extra_life", "gameover", "enemy", "music", "menu_music", "click"};
+constexpr std::array<std::string_view, 12> kNames{"drop",  "catch", "hit",  "disapproval", "extra_life",
+                                                  "gameover", "enemy", "music", "menu_music", "gameover_music",
+                                                  "video_jingle", "click"};
 
 // A plop: a round tone that falls quickly, with a soft wet tick on top.
 std::vector<std::int16_t> Drop(int rate) {
@@ -131,6 +132,8 @@ ClipData SynthesizeClip(std::string_view name, int sampleRate) {
   else if (name == "enemy") clip.samples = Enemy(sampleRate), clip.loops = true;
   else if (name == "music") clip.samples = synth::RenderMatchMusic(sampleRate), clip.loops = true;
   else if (name == "menu_music") clip.samples = synth::RenderMenuMusic(sampleRate), clip.loops = true;
+  else if (name == "gameover_music") clip.samples = synth::RenderGameOverMusic(sampleRate), clip.loops = true;
+  else if (name == "video_jingle") clip.samples = synth::RenderVideoJingle(sampleRate), clip.loops = true;
   return clip;
 }
 

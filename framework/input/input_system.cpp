@@ -181,7 +181,7 @@ void InputSystem::Release(Engine&, const Pointer& p, Owner& owner) {
     if (Button* b = owner.button.get()) {
       b->SetPressed(false);
       if (b->gameObject().activeInScene() && InCentredRect(b->gameObject(), b->width(), b->height(), canvas))
-        b->Click();
+        Click(*b);
     }
   } else if (owner.kind == OwnerKind::Joystick) {
     if (Joystick* j = owner.joystick.get(); j && j->pointerId() == p.id) j->End();
@@ -214,10 +214,14 @@ void InputSystem::RouteKeysAndText(Engine& engine) {
     if (!o || !o->activeInScene()) continue;
     Button* b = o->GetComponent<Button>();
     if (b && b->interactable()) {
-      b->Click();
+      Click(*b);
       return;
     }
   }
+}
+
+void InputSystem::Click(Button& button) {
+  if (button.Click() && clickSound_) clickSound_();
 }
 
 bool InputSystem::ClickButton(Engine& engine, std::string_view path, std::string& error) {
@@ -235,7 +239,7 @@ bool InputSystem::ClickButton(Engine& engine, std::string_view path, std::string
   // A finger on a hidden button touches whatever is there instead; here it simply misses.
   if (o->activeInScene()) {
     Focus(nullptr);
-    b->Click();
+    Click(*b);
   }
   return true;
 }

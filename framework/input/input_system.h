@@ -51,6 +51,9 @@ class InputSystem : public EngineSystem {
     overlayPress_ = std::move(press);
   }
 
+  /// Called each time a scene button takes a click (the app plays its tick).
+  void SetClickSound(std::function<void()> sound) { clickSound_ = std::move(sound); }
+
   void PollEvents(Engine& engine) override;
   void DispatchTouches(Engine& engine) override;
   void Present(Engine& engine) override;
@@ -83,6 +86,8 @@ class InputSystem : public EngineSystem {
   void Focus(InputField* field);
   /// Clicks and focus by path reach the game past the input state: the tap hears of them here.
   void TellTap(InputEvent::Kind kind, std::string_view path);
+  /// Clicks `button`, with its sound when it took the click.
+  void Click(Button& button);
   void RouteKeysAndText(Engine& engine);
   Owner* OwnerOf(int pointerId);
   PointerEvent EventOf(const Pointer& p) const;
@@ -94,6 +99,7 @@ class InputSystem : public EngineSystem {
   std::vector<std::string> pauseButtons_{"Canvas/Pausa"};
   std::function<bool(std::string_view)> overlayClick_;
   std::function<bool(float, float)> overlayPress_;
+  std::function<void()> clickSound_;
   std::set<int> overlayPointers_;  // pressed this frame onto the overlay: the scene never sees them
 };
 

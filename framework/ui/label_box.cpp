@@ -13,7 +13,8 @@ LabelBox BoxOf(const Label& label) {
   const GameObject* parent = label.gameObject().parent();
   const Button* button = parent ? parent->GetComponent<Button>() : nullptr;
   if (!button) return {};
-  return {std::max(0.0f, button->width() - 2 * kButtonLabelPaddingX),
+  const float padding = std::max(kButtonLabelPaddingX, kButtonLabelPaddingShare * button->width());
+  return {std::max(0.0f, button->width() - 2 * padding),
           std::max(0.0f, button->height() - 2 * kButtonLabelPaddingY)};
 }
 

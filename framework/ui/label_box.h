@@ -13,8 +13,11 @@ struct LabelBox {
   float height = 0.0f;
 };
 
-/// Space a button keeps free around its label, each side, in canvas pixels.
+/// Space a button keeps free around its label, each side, in canvas pixels:
+/// at least this much, and on wide buttons the share of the width their
+/// rounded ends take, so a long wording stays off the curve.
 inline constexpr float kButtonLabelPaddingX = 16.0f;
+inline constexpr float kButtonLabelPaddingShare = 0.08f;
 inline constexpr float kButtonLabelPaddingY = 6.0f;
 
 LabelBox BoxOf(const Label& label);

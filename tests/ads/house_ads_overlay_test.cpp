@@ -2,7 +2,10 @@
 // the video covering the window with its countdown and buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ads_world.h"
+#include "framework/audio/recording_audio_backend.h"
 #include "framework/graphics/draw_list.h"
 
 namespace ads_test {
@@ -134,6 +137,46 @@ TEST_F(HouseAdsOverlayTest, TheInputScriptPressesButtonsByPath) {
   EXPECT_TRUE(world.overlay.OnPointerPress(close.x, close.y + 100.0f));  // beside it
   EXPECT_TRUE(world.overlay.PressButton("AdVideo/Close"));
   EXPECT_FALSE(world.overlay.covering());
+}
+
+// The video is never silent: its jingle loops from its first frame, in the
+// music group, and stops with it; the next video plays it again on the same voice.
+TEST_F(HouseAdsOverlayTest, TheJingleLoopsUnderEachVideoAndStopsWithIt) {
+  fw::RecordingAudioBackend audio;
+  auto frame = [&] {
+    Frame();
+    world.overlay.UpdateSound(audio);
+  };
+  auto kinds = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : audio.TakeEvents()) out.push_back(e.ToString());
+    return out;
+  };
+  ASSERT_TRUE(world.RunUntilReady());
+  frame();
+  EXPECT_TRUE(kinds().empty()) << "nothing before a video";
+  world.service.Show("Interstitial_Android");
+  frame();
+  const auto started = audio.TakeEvents();
+  const auto play = std::find_if(started.begin(), started.end(),
+                                 [](const fw::AudioEvent& e) { return e.kind == fw::AudioEvent::Kind::kPlay; });
+  ASSERT_NE(play, started.end());
+  EXPECT_EQ(play->clip, fw::HouseAdsOverlay::kJingleClip);
+  EXPECT_TRUE(play->loop);
+  EXPECT_EQ(play->group, fw::AudioGroup::kMusic);
+  const fw::VoiceId voice = play->voice;
+  world.Run(4.5);
+  frame();
+  EXPECT_TRUE(audio.IsPlaying(voice));
+  EXPECT_TRUE(kinds().empty()) << "started once, not every frame";
+  ASSERT_TRUE(world.overlay.PressButton("AdVideo/Skip"));
+  frame();
+  EXPECT_FALSE(audio.IsPlaying(voice));
+
+  ASSERT_TRUE(world.RunUntilReady());
+  world.service.Show("Interstitial_Android");
+  frame();
+  EXPECT_TRUE(audio.IsPlaying(voice)) << "the same voice again";
 }
 
 TEST(HouseAdsTexts, WordsFollowTheLanguageAndFallBackToEnglish) {

@@ -69,7 +69,8 @@ TEST_P(HudLayout, TheOwlNeverCoversTheHud) {
 
   const char* const labels[] = {"Canvas/Score", "Canvas/Nivel", "Canvas/botonCreditos", "HUDPlayer/Reloj"};
   const char* const sprites[] = {"HUDPlayer/c1_lleno", "HUDPlayer/c2_lleno", "HUDPlayer/c3_lleno",
-                                 "HUDPlayer/BarraVerde", "HUDPlayer/BarraAmarilla", "HUDPlayer/Reloj/Icono"};
+                                 "HUDPlayer/BarraVerde", "HUDPlayer/BarraAmarilla", "HUDPlayer/IconoVerde",
+                                 "HUDPlayer/IconoAmarilla", "HUDPlayer/Reloj/Icono"};
   int framesWithOwl = 0;
   // Eight minutes of play at most: the ramp is complete, the owl at full speed.
   for (int frame = 0; frame < 24000; ++frame) {

@@ -65,19 +65,19 @@ INSTANTIATE_TEST_SUITE_P(Names, OneShotClip, ::testing::ValuesIn(OneShotNames())
 
 TEST(Synthesizer, KnowsTheClipsTheGameAsksFor) {
   for (std::string_view name : {"drop", "catch", "hit", "disapproval", "extra_life", "gameover",
-                                "enemy", "music", "menu_music", "click"})
+                                "enemy", "music", "menu_music", "gameover_music", "video_jingle", "click"})
     EXPECT_FALSE(SynthesizeClip(name, 8000).Empty()) << name;
 }
 
 TEST(Synthesizer, LoopsAreMarkedAsSuch) {
-  for (std::string_view name : {"enemy", "music", "menu_music"})
+  for (std::string_view name : {"enemy", "music", "menu_music", "gameover_music", "video_jingle"})
     EXPECT_TRUE(SynthesizeClip(name, 8000).loops) << name;
   EXPECT_FALSE(SynthesizeClip("drop", 8000).loops);
 }
 
 TEST(Synthesizer, MusicLoopsLastBetweenEightAndSixteenBars) {
   // 8 to 16 bars of 4/4 at any usual tempo is roughly 10 to 50 seconds.
-  for (std::string_view name : {"music", "menu_music"}) {
+  for (std::string_view name : {"music", "menu_music", "gameover_music"}) {
     const double seconds = SynthesizeClip(name, 8000).DurationSeconds();
     EXPECT_GE(seconds, 10.0) << name;
     EXPECT_LE(seconds, 50.0) << name;
@@ -123,7 +123,8 @@ TEST_P(LoopSeam, EndJoinsStartWithoutAJump) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, LoopSeam,
-                         ::testing::Combine(::testing::Values("enemy", "music", "menu_music"),
+                         ::testing::Combine(::testing::Values("enemy", "music", "menu_music", "gameover_music",
+                                                              "video_jingle"),
                                             ::testing::Values(22050, 44100, 44101)));
 
 }  // namespace

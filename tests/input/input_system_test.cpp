@@ -121,8 +121,11 @@ TEST(InputSystem, AButtonClicksOnAReleaseOverIt) {
   }
 }
 
+// The tick sounds for each click a button takes, and only then.
 TEST(InputSystem, DisabledAndCoveredButtons) {
   InputWorld w;
+  int ticks = 0;
+  w.system.SetClickSound([&] { ++ticks; });
   auto tap = [&](float x, float y) {
     w.state.PointerDown(1, x, y);
     w.state.PointerUp(1, x, y);
@@ -133,10 +136,19 @@ TEST(InputSystem, DisabledAndCoveredButtons) {
   EXPECT_EQ(w.hits(), 0);
   w.Get<fw::Button>("Canvas/Boton").SetInteractable(true);
   w.Object("Canvas/Encima").SetActive(true);  // a higher layer over its middle
+  EXPECT_EQ(ticks, 0) << "a disabled button is silent";
   tap(640, 360);
   EXPECT_EQ(w.hits(), 0);
+  EXPECT_EQ(ticks, 1) << "the button on top took it";
   tap(720, 360);  // the edge it leaves uncovered
   EXPECT_EQ(w.hits(), 1);
+  EXPECT_EQ(ticks, 2);
+  std::string error;
+  ASSERT_TRUE(w.system.ClickButton(w.engine, "Canvas/Boton", error)) << error;
+  EXPECT_EQ(ticks, 3) << "a click by path sounds as a finger's does";
+  w.state.KeyDown("Escape");
+  w.Frames(1);
+  EXPECT_EQ(ticks, 4) << "and so does the pause key";
 }
 
 TEST(InputSystem, TextGoesToTheFocusedFieldAndLettersDoNotPause) {

@@ -24,6 +24,8 @@ constexpr const char* kScene = R"({"objects": [
   {"name": "culo", "active": false}, {"name": "Joystick", "active": false}, {"name": "Player", "active": false},
   {"name": "Musica", "components": [{"type": "AudioSource", "group": "music", "clip": "music", "loop": true}]},
   {"name": "SonidoGameOver", "components": [{"type": "AudioSource", "clip": "gameover"}]},
+  {"name": "MusicaGameOver", "components": [{"type": "AudioSource", "group": "music", "clip": "gameover_music",
+    "loop": true}]},
   {"name": "Zumbido", "components": [{"type": "AudioSource", "clip": "enemy", "loop": true, "playOnActivate": true,
     "volume": 0.35}]},
   {"name": "gestorGameOver", "components": [{"type": "gestorGameOver",
@@ -33,7 +35,8 @@ constexpr const char* kScene = R"({"objects": [
     "miAudio": "Musica", "miAudioDos": "SonidoGameOver",
     "Pausa_Panel": "Canvas/PausaPanel", "botonPausa": "Canvas/Pausa", "botonCreditos": "Canvas/botonCreditos",
     "botonRankingDos": "Canvas/botonRanking", "ponerNick": "Canvas/ponerNick",
-    "LeaderBoard": "Canvas/LeaderBoard", "TxNecesitasInternet": "Canvas/TxNecesitasInternet"}]},
+    "LeaderBoard": "Canvas/LeaderBoard", "TxNecesitasInternet": "Canvas/TxNecesitasInternet",
+    "musicaFinal": "MusicaGameOver"}]},
   {"name": "LeaderboardManager", "components": [{"type": "LeaderboardManager",
     "leaderboardWindow": "Canvas/LeaderBoard", "nameInput": "Canvas/ponerNick/Input",
     "rowsParent": "Canvas/LeaderBoard/Filas"}]}
@@ -92,6 +95,62 @@ TEST_F(GameOverFlow, GameOverSetsTheGameOverState) {
   EXPECT_FALSE(music().isPlaying());
   EXPECT_EQ(playsOf(world.audio.TakeEvents(), "gameover"), 1);
   EXPECT_EQ(timeScale(), 1.0f);
+}
+
+// The sting plays out alone, then the calm loop takes over for as long as the
+// player stays on the screen.
+TEST_F(GameOverFlow, TheCalmLoopFollowsTheSting) {
+  fw::AudioSource& loop = world.Component<fw::AudioSource>("MusicaGameOver");
+  fw::AudioSource& sting = world.Component<fw::AudioSource>("SonidoGameOver");
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      world.Frames(1);
+      world.audio.Update(0.02);
+    }
+  };
+  EXPECT_FALSE(loop.isPlaying()) << "silent during the match";
+  manager->GameOver();
+  frames(1);
+  ASSERT_TRUE(sting.isPlaying());
+  while (sting.isPlaying()) {
+    EXPECT_FALSE(loop.isPlaying()) << "not over the sting";
+    frames(1);
+    ASSERT_LT(world.now(), 10.0) << "the sting never ended";
+  }
+  frames(2);
+  EXPECT_TRUE(loop.isPlaying());
+  const auto events = world.audio.TakeEvents();
+  const auto play = std::find_if(events.begin(), events.end(), [](const fw::AudioEvent& e) {
+    return e.kind == fw::AudioEvent::Kind::kPlay && e.clip == "gameover_music";
+  });
+  ASSERT_NE(play, events.end());
+  EXPECT_TRUE(play->loop);
+  EXPECT_EQ(play->group, fw::AudioGroup::kMusic) << "the music toggle silences it";
+  frames(50 * 60);  // a minute on the screen
+  EXPECT_TRUE(loop.isPlaying());
+  EXPECT_EQ(playsOf(world.audio.TakeEvents(), "gameover_music"), 0) << "started once, looping since";
+}
+
+// A video over the scene or the window in the background: the loops hold
+// still as in a pause, and come back where they were.
+TEST_F(GameOverFlow, ASuspendedSceneHoldsItsLoopsSilent) {
+  fw::StoppedTimeSilencer silencer;
+  world.engine.AddSystem(&silencer);
+  world.Frames(1);
+  world.audio.TakeEvents();
+  auto humVolumes = [&] {
+    std::vector<float> out;
+    for (const auto& e : world.audio.TakeEvents())
+      if (e.kind == fw::AudioEvent::Kind::kVolume && e.clip == "enemy") out.push_back(e.value);
+    return out;
+  };
+  world.engine.SetSuspended(true);
+  world.Frames(3);
+  EXPECT_EQ(humVolumes(), (std::vector<float>{0.0f}));
+  EXPECT_TRUE(world.Component<fw::AudioSource>("Zumbido").isPlaying());
+  world.engine.SetSuspended(false);
+  world.Frames(3);
+  EXPECT_EQ(humVolumes(), (std::vector<float>{0.35f}));
 }
 
 TEST_F(GameOverFlow, GameOverWhilePausedLeavesTheTimeScale) {

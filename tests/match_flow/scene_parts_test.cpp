@@ -17,14 +17,18 @@
 #include "framework/ui/button.h"
 #include "framework/ui/input_field.h"
 #include "framework/ui/plain_text.h"
+#include "framework/ui/label_box.h"
 #include "framework/ui/text_label.h"
+#include "localisation/cabeceraColumnas.h"
 #include "localisation/register_localisation.h"
 #include "match_core/register_match_core.h"
 #include "match_core/scoreManager.h"
 #include "match_flow/register_ads.h"
+#include "match_flow/LeaderboardManager.h"
 #include "match_flow/gestorGameOver.h"
 #include "player/BarraEnergia.h"
 #include "player/livesManager.h"
+#include "player/reloj.h"
 #include "player/register_player.h"
 #include "tests/support/files.h"
 
@@ -53,6 +57,9 @@ std::string WithStandIns(const std::string& part, bool match) {
     objects.push_back({{"name", "scoreManager"}, {"components", json::array({{{"type", "scoreManager"}}})}});
     objects.push_back({{"name", "livesManager"}, {"components", json::array({{{"type", "livesManager"}}})}});
     objects.push_back({{"name", "BarraEnergia"}, {"components", json::array({{{"type", "BarraEnergia"}}})}});
+    objects.push_back({{"name", "HUDPlayer"},
+                       {"children", json::array({{{"name", "Reloj"},
+                                                  {"components", json::array({{{"type", "reloj"}}})}}})}});
   }
   objects.push_back({{"name", "Ads"}, {"components", json::array({{{"type", "AdsManager"}}})}});
   return doc.dump();
@@ -91,6 +98,7 @@ TEST_F(UiPart, TheMatchUiPlaysPausesAndEndsThroughItsButtons) {
   EXPECT_FALSE(shown("Canvas/PausaPanel"));
   EXPECT_EQ(world.engine.clock().timeScale(), 1.0f);
 
+  const float endedAt = world.Component<reloj>("HUDPlayer/Reloj").tiempo;
   gestorGameOver::Instance()->GameOver();
   world.Frames(1);
   EXPECT_TRUE(shown("Canvas/GameOver"));
@@ -99,6 +107,13 @@ TEST_F(UiPart, TheMatchUiPlaysPausesAndEndsThroughItsButtons) {
   EXPECT_FALSE(shown("Canvas/CargarCreditosTx")) << "there is a credit, so no notice";
   EXPECT_TRUE(world.Component<fw::Button>("Canvas/botonRestart").interactable());
   EXPECT_EQ(text("Canvas/GameOver/Titulo"), "Game over!\n00000000");
+  // The match's time as the clock showed it when the match ended; the clock runs on behind the panel.
+  std::string clockText;
+  reloj::Escribir(endedAt, clockText);
+  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/GameOver/Tiempo").text(), clockText);
+  world.Frames(30);
+  EXPECT_GT(world.Component<reloj>("HUDPlayer/Reloj").tiempo, endedAt);
+  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/GameOver/Tiempo").text(), clockText);
 
   world.Component<fw::InputField>("Canvas/ponerNick/Input").SetText("Ana");
   Click("Canvas/ponerNick/Guardar");
@@ -107,13 +122,66 @@ TEST_F(UiPart, TheMatchUiPlaysPausesAndEndsThroughItsButtons) {
   EXPECT_FALSE(shown("Canvas/CargarCreditosTx")) << "there is a credit, so no notice";
   EXPECT_TRUE(shown("Canvas/LeaderBoard"));
   EXPECT_EQ(world.CallsOf(fw::FakeLeaderboardClient::Operation::kUpdateDisplayName), 1u);
-  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/LeaderBoard/Cabecera").text(), "Pos.   Name   Score");
+  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/LeaderBoard/Cabecera/Puesto").text(), "Pos.");
+  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/LeaderBoard/Cabecera/Nombre").text(), "Name");
+  EXPECT_EQ(world.Component<fw::PlainText>("Canvas/LeaderBoard/Cabecera/Puntos").text(), "Score");
 
   Click("Canvas/GameOver/VerVideo");
   EXPECT_EQ(world.Component<FakeAds>("Ads").shows, 1);
 
   Click("Canvas/botonRestart");
   EXPECT_EQ(world.prefs->GetInt("_credits"), 0) << "the restart spent the credit";
+}
+
+// Each heading stands over its column: a left-aligned column's heading starts
+// where its values start, a right-aligned one ends where they end, a centred
+// one is centred on them; all at the same anchor as a real row's labels.
+TEST_F(UiPart, TheLeaderboardHeaderLinesUpWithItsColumns) {
+  ASSERT_TRUE(world.Load(WithStandIns("juego_ui.json", true)));
+  world.Frames(1);
+  LeaderboardManager* board = LeaderboardManager::Instance();
+  ASSERT_NE(board, nullptr);
+  fw::GameObject* row = world.engine.Instantiate(board->rowTemplate, board->rowsParent.get());
+  ASSERT_NE(row, nullptr);
+  std::vector<fw::PlainText*> values;
+  row->CollectComponentsInChildren<fw::PlainText>(values);
+  ASSERT_GE(values.size(), 3u);
+  const char* const headings[] = {"Puesto", "Nombre", "Puntos"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(headings[i]);
+    const fw::PlainText& heading =
+        world.Component<fw::PlainText>(std::string("Canvas/LeaderBoard/Cabecera/") + headings[i]);
+    EXPECT_EQ(heading.align(), values[i]->align());
+    EXPECT_FLOAT_EQ(heading.gameObject().position().x, values[i]->gameObject().position().x);
+    EXPECT_TRUE(heading.gameObject().activeSelf());
+  }
+  EXPECT_FALSE(world.Get("Canvas/LeaderBoard/Cabecera/Linea").activeSelf()) << "the whole line is not drawn too";
+}
+
+// Every language's header line parts into its three headings.
+TEST(LeaderboardHeader, EveryWordingPartsIntoThreeHeadings) {
+  const json header = ReadAsset("wordings.json")["leaderboard_header"];
+  ASSERT_FALSE(header.empty());
+  for (const auto& [field, line] : header.items()) {
+    const auto parts = cabeceraColumnas::Partir(line.get<std::string>());
+    for (const std::string& part : parts) EXPECT_FALSE(part.empty()) << field << ": " << line;
+  }
+}
+
+TEST(LeaderboardHeader, PartingRules) {
+  struct Case {
+    const char* line;
+    std::array<std::string, 3> parts;
+  };
+  const Case cases[] = {
+      {"Pos.   Name   Score", {"Pos.", "Name", "Score"}},
+      {"  Rank  Player name  Best score ", {"Rank", "Player name", "Best score"}},  // headings of two words
+      {"# Name Pts", {"#", "Name", "Pts"}},                                        // single spaces only
+      {"Top ten", {"", "Top ten", ""}},                                            // not three: over the names
+      {"A  B  C  D", {"", "A  B  C  D", ""}},
+      {"", {"", "", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cabeceraColumnas::Partir(c.line), c.parts) << c.line;
 }
 
 TEST_F(UiPart, TheRankingButtonAlsoOffersTheRestartAndWithoutCreditsTheNotice) {
@@ -240,6 +308,58 @@ TEST_F(UiPart, AFullTopTenLiesInsideTheCanvasAboveTheBanner) {
     EXPECT_LE(p.x + row->width() / 2, fw::Viewport::kCanvasWidth);
     EXPECT_GE(p.y - row->height() / 2, 0.0f);
     EXPECT_LE(p.y + row->height() / 2, bannerTop) << "under the banner";
+  }
+}
+
+// A panel's title sits inside the panel's inner frame line, never on it.
+// The line is drawn in panel.svg from 22 to 26 of its 300 units of height.
+TEST_F(UiPart, PanelTitlesSitBelowTheirFrameLine) {
+  struct Case {
+    const char* part;
+    const char* panel;
+  };
+  const Case cases[] = {{"juego_ui.json", "Canvas/GameOver"},
+                        {"juego_ui.json", "Canvas/PausaPanel"},
+                        {"juego_ui.json", "Canvas/LeaderBoard"},
+                        {"juego_ui.json", "Canvas/ponerNick"},
+                        {"menu_ui.json", "MenuCanvas/PanelComoJugar"}};
+  constexpr float kLineBottom = 26.0f / 300.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    flowtest::FlowWorld part(KESTRUMBLE_SOURCE_DIR "/assets");
+    RegisterLocalisation(part.registry);
+    RegisterPlayer(part.registry);
+    part.registry.Register<scoreManager>();
+    part.registry.Register<FakeAds>();
+    ASSERT_TRUE(part.Load(WithStandIns(c.part, std::string(c.part) == "juego_ui.json")));
+    const fw::GameObject& panel = part.Get(c.panel);
+    const fw::Sprite& frame = part.Component<fw::Sprite>(c.panel);
+    ASSERT_EQ(frame.image(), "panel.svg");
+    const float line = panel.position().y - frame.height() / 2 + kLineBottom * frame.height();
+    // The title is the panel's first label: "Titulo", or the name prompt's text.
+    const fw::GameObject* title = nullptr;
+    for (const char* name : {"Titulo", "Texto"})
+      if (!title)
+        for (auto& child : panel.children())
+          if (child->name() == name) title = child.get();
+    ASSERT_NE(title, nullptr);
+    const fw::Label* label = title->GetComponent<fw::Label>();
+    ASSERT_NE(label, nullptr);
+    const fw::LabelBox box = fw::BoxOf(*label);
+    ASSERT_GT(box.height, 0.0f);
+    EXPECT_GE(title->position().y - box.height / 2, line) << "the title's box reaches over the frame line";
+  }
+}
+
+// The menu's lowest button keeps a clear gap above the banner.
+TEST_F(UiPart, TheMenuButtonsKeepClearOfTheBanner) {
+  world.loader.AddScene("Juego", "juego_ui.json");
+  ASSERT_TRUE(world.Load(WithStandIns("menu_ui.json", false)));
+  const fw::CanvasRect banner = fw::HouseAdsOverlay::BannerRect(fw::BannerPosition::BottomCenter);
+  for (const char* path : {"MenuCanvas/Jugar", "MenuCanvas/ComoJugar", "MenuCanvas/VerVideo", "MenuCanvas/Salir"}) {
+    const fw::Button& button = world.Component<fw::Button>(path);
+    const float bottom = button.gameObject().position().y + button.height() / 2;
+    EXPECT_LE(bottom, banner.y - banner.height / 2 - 24.0f) << path;
   }
 }
 

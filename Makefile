@@ -1,8 +1,9 @@
 # The newcomer's entry points. Every target installs what is missing first.
 JOBS ?= $(shell nproc)
 # Many tests wait on child processes, sockets and the disk more than they
-# compute, so twice as many run at once as there are cores.
-TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
+# compute, so twice as many run at once as there are cores; at most 16, since
+# each sanitized test process holds a few hundred megabytes.
+TEST_JOBS ?= $(shell j=$$(( $(JOBS) * 2 )); echo $$(( j < 16 ? j : 16 )))
 GAME = build/release/app/kestrumble
 SERVER = build/release/app/kestrumble-server
 

@@ -1,5 +1,9 @@
 # The newcomer's entry points. Every target installs what is missing first.
 JOBS ?= $(shell nproc)
+# Many tests wait on child processes, sockets and the disk more than they
+# compute, so twice as many run at once as there are cores; at most 16, since
+# each sanitized test process holds a few hundred megabytes.
+TEST_JOBS ?= $(shell j=$$(( $(JOBS) * 2 )); echo $$(( j < 16 ? j : 16 )))
 GAME = build/release/app/kestrumble
 SERVER = build/release/app/kestrumble-server
 
@@ -18,12 +22,12 @@ play: build
 test: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
-	bash tools/test_services.sh ctest --preset debug
+	bash tools/test_services.sh ctest --preset debug -j $(TEST_JOBS)
 
 test-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
-	bash tools/test_services.sh ctest --preset asan
+	bash tools/test_services.sh ctest --preset asan -j $(TEST_JOBS)
 
 bench: build
 	bash bench/run.sh
@@ -36,8 +40,11 @@ server: build
 web: deps
 	JOBS=$(JOBS) bash tools/web_build.sh
 
-# The web game played in headless Chromium against a local server.
-test-web: web build
+# The web game played in headless Chromium against a local server (only the
+# release server is built for it, not the whole release tree).
+test-web: web
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target kestrumble-server
 	bash tests/web/run.sh
 
 # The two Debian packages (and their -dbgsym packages) in build/release/packages/.

@@ -79,18 +79,36 @@ printf '{"t": %s, "click": "Canvas/botonRanking"}\n' "$(plus "$over" 1.0)" >"$wo
 printf '{"t": 5.0, "click": "Canvas/Pausa"}\n' >"$work/pause.jsonl"
 
 # The busy match: far enough into the ramp for the owl to roam quickly over its spots.
-for lang in en ja el ru; do
+# Each language's menu, match, game-over and pause shots are independent
+# headless runs, so the languages run side by side, one per core.
+shots() {  # language
+  local lang=$1
   "$game" --headless --language "$lang" --scene Menu --data-dir "$work/$lang-menu" \
     --screenshot "$out/menu_$lang.png" --at 1.5 >/dev/null 2>&1
   "$game" --headless --language "$lang" --scene Juego --bot --seed 2 --dt 0.02 --data-dir "$work/$lang-match" \
     --screenshot "$out/match_$lang.png" --at 95 >/dev/null 2>&1
   "$game" --headless --language "$lang" --scene Juego --bot --bot-skill 0 --seed 2 --dt 0.02 \
     --data-dir "$work/$lang-over" --screenshot "$out/gameover_$lang.png" --at "$(plus "$over" 1.5)" >/dev/null 2>&1
+  "$game" --headless --language "$lang" --scene Juego --bot --seed 2 --dt 0.02 --data-dir "$work/$lang-pause" \
+    --input-script "$work/pause.jsonl" --screenshot "$out/pause_$lang.png" --at 6.5 >/dev/null 2>&1
+}
+languages=(en ja el ru)
+parallel=${JOBS:-$(nproc)}
+for ((i = 0; i < ${#languages[@]}; i += parallel)); do
+  pids=()
+  for lang in "${languages[@]:i:parallel}"; do
+    shots "$lang" &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || { echo "ci_screens: a headless screenshot run failed" >&2; exit 1; }
+  done
+done
+# The top-ten shots one after another: each run's game over reaches the same board.
+for lang in "${languages[@]}"; do
   "$game" --headless --language "$lang" --scene Juego --bot --bot-skill 0 --seed 2 --dt 0.02 \
     --data-dir "$work/$lang-table" --leaderboard "$url" --input-script "$work/ranking.jsonl" \
     --screenshot "$out/topten_$lang.png" --at "$(plus "$over" 3.5)" >/dev/null 2>&1
-  "$game" --headless --language "$lang" --scene Juego --bot --seed 2 --dt 0.02 --data-dir "$work/$lang-pause" \
-    --input-script "$work/pause.jsonl" --screenshot "$out/pause_$lang.png" --at 6.5 >/dev/null 2>&1
 done
 for kind in menu match gameover topten pause; do
   for lang in en ja el ru; do

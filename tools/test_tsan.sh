@@ -5,13 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$(nproc)"
+jobs="${JOBS:-$(nproc)}"
+cmake --build --preset tsan -j "$jobs"
+export jobs
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp"
 # shellcheck disable=SC2016
 bash tools/test_services.sh bash -c '
   set -e
   for dir in leaderboard_client ads server; do
-    ctest --test-dir build/tsan/tests/$dir -j 8 --timeout 900 --output-on-failure
+    ctest --test-dir build/tsan/tests/$dir -j $((jobs * 2)) --timeout 900 --output-on-failure
   done
   # The real server process under load, killed and stopped; the game tests of this folder are not built here.
   ctest --test-dir build/tsan/tests/reliability -R "^(Server|Databases/ServerFault)" -j 4 --timeout 900 --output-on-failure

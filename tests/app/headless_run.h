@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/temp_folder.h"
+
 namespace app::testing {
 
 struct RunResult {
@@ -34,11 +36,11 @@ inline std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-/// Runs `kestrumble --headless` with the arguments, a fresh data folder and a trace.
+/// Runs `kestrumble --headless` with the arguments, a fresh data folder and a
+/// trace; `name` only tells a reader of a failing command which run it was.
 inline RunResult RunHeadless(const std::vector<std::string>& args, const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("kestrumble-test-" + name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const test_support::TempFolder folder;
+  const std::filesystem::path dir = folder / name;
   std::filesystem::create_directories(dir);
   const std::filesystem::path trace = dir / "trace.jsonl";
   std::string command = Quote(KESTRUMBLE_BINARY_DIR "/app/kestrumble") + " --headless --data-dir " +
@@ -57,8 +59,6 @@ inline RunResult RunHeadless(const std::vector<std::string>& args, const std::st
     result.traceText += line + "\n";
     if (!line.empty()) result.trace.push_back(nlohmann::json::parse(line));
   }
-  in.close();
-  std::filesystem::remove_all(dir);
   return result;
 }
 

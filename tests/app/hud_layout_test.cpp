@@ -15,6 +15,7 @@
 #include "framework/runtime/game_object.h"
 #include "framework/ui/button.h"
 #include "framework/ui/label.h"
+#include "tests/support/temp_folder.h"
 
 namespace app {
 namespace {
@@ -45,9 +46,8 @@ Rect Centred(const std::string& what, fw::Vec3 p, float w, float h) {
 class HudLayout : public ::testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(HudLayout, TheOwlNeverCoversTheHud) {
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("kestrumble-hud-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(data);
+  const test_support::TempFolder folder;
+  const std::filesystem::path data = folder / "data";
   Options options;
   options.headless = true;
   options.scene = "Juego";
@@ -115,14 +115,13 @@ TEST_P(HudLayout, TheOwlNeverCoversTheHud) {
   }
   world.WaitForServices();
   EXPECT_GT(framesWithOwl, 1000) << "the owl was never drawn: the test looked at nothing";
-  std::filesystem::remove_all(data);
 }
 
 // The camera shows the character and both side buckets whole at either side
 // limit, with the ground at the bottom edge.
 TEST(FieldEdges, TheCameraShowsThePlayableAreaAndTheBuckets) {
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("kestrumble-edges-" + std::to_string(::getpid()));
+  const test_support::TempFolder folder;
+  const std::filesystem::path data = folder / "data";
   Options options;
   options.headless = true;
   options.scene = "Juego";
@@ -159,7 +158,6 @@ TEST(FieldEdges, TheCameraShowsThePlayableAreaAndTheBuckets) {
   EXPECT_NEAR(view.WorldToCanvas({0.0f, -fw::Viewport::kFieldHalfHeight}).y, fw::Viewport::kCanvasHeight, 0.5f)
       << "the ground lies on the bottom edge";
   world.WaitForServices();
-  std::filesystem::remove_all(data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HudLayout, ::testing::Values(1u, 42u));

@@ -7,6 +7,7 @@
 
 #include "../server/api_fixture.h"
 #include "headless_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace app::testing {
 namespace {
@@ -39,8 +40,8 @@ TEST(MatchFlow, LoseSaveANameWatchTheVideoAndRestart) {
   const double g = over[0]["t"].get<double>();
   const int finalScore = over[0]["score"].get<int>();
 
-  const std::filesystem::path script = std::filesystem::temp_directory_path() /
-                                       ("kestrumble-flow-" + std::to_string(::getpid()) + ".jsonl");
+  const test_support::TempFolder folder;
+  const std::filesystem::path script = folder / "flow.jsonl";
   {
     std::ofstream out(script);
     out << R"({"t": )" << Fixed(g + 1.0) << R"(, "type": "Ana", "into": "Canvas/ponerNick/Input"})" << "\n"
@@ -52,7 +53,6 @@ TEST(MatchFlow, LoseSaveANameWatchTheVideoAndRestart) {
   auto args = common;
   args.insert(args.end(), {"--seconds", Fixed(g + 14.0), "--input-script", script.string(), "--snapshot-every", "0.5"});
   const RunResult run = RunHeadless(args, "flow");
-  std::filesystem::remove(script);
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
   // The name went to the service and the table was fetched and rebuilt.

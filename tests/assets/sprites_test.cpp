@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
 
 namespace {
 
@@ -22,13 +22,6 @@ std::vector<std::string> SvgFiles() {
       if (entry.path().extension() == ".svg") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 struct Coverage {
@@ -79,7 +72,7 @@ TEST_P(Sprite, RasterisesToAVisiblePicture) {
 }
 
 TEST_P(Sprite, IsSelfContainedVectorArt) {
-  const std::string text = ReadFile(kSprites / GetParam());
+  const std::string text = test_support::ReadFile(kSprites / GetParam());
   EXPECT_NE(text.find("viewBox=\""), std::string::npos) << "needs a viewBox to scale";
   // Things the rasteriser ignores or that would pull in outside files.
   for (const char* banned : {"<image", "<text", "<filter", "<mask", "<style", "href=\"http", "data:image"})

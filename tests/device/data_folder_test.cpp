@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -14,22 +15,14 @@ namespace fs = std::filesystem;
 
 class DataFolderTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kestrumble-data-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   fs::path Resolve(const std::optional<fs::path>& overrideDir) {
     return fw::DataFolder(overrideDir, [this](const char* name) -> const char* {
       const auto it = env_.find(name);
       return it == env_.end() ? nullptr : it->second.c_str();
     });
   }
-  fs::path root_;
+  test_support::TempFolder folder_;
+  const fs::path root_ = folder_.path();
   std::map<std::string, std::string> env_;
 };
 

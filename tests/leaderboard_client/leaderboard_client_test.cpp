@@ -6,6 +6,7 @@
 #include "app/leaderboard_client_factory.h"
 #include "pump.h"
 #include "tests/support/gate.h"
+#include "tests/support/temp_folder.h"
 #include "server/api_fixture.h"
 
 namespace fw {
@@ -18,8 +19,6 @@ class LeaderboardClientTest : public ::testing::TestWithParam<Transport> {
   void SetUp() override {
     main_thread_ = std::this_thread::get_id();
     if (GetParam() == Transport::kEmbedded) {
-      dir_ = std::filesystem::temp_directory_path() / ("kestrumble-client-" + std::to_string(::getpid()));
-      std::filesystem::remove_all(dir_);
       client_ = CreateLeaderboardClient("embedded:" + (dir_ / "nested" / "lb.sqlite3").string(), queue_);
     } else {
       server_ = std::make_unique<server::testing::ApiServer>();
@@ -29,7 +28,6 @@ class LeaderboardClientTest : public ::testing::TestWithParam<Transport> {
   void TearDown() override {
     client_.reset();
     server_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
   // Each call's outcome, checked to arrive on the main thread.
@@ -73,7 +71,7 @@ class LeaderboardClientTest : public ::testing::TestWithParam<Transport> {
 
   MainThreadQueue queue_;
   std::thread::id main_thread_;
-  std::filesystem::path dir_;
+  test_support::TempFolder dir_;  // before the client: it outlives the embedded board's file
   std::unique_ptr<server::testing::ApiServer> server_;
   std::unique_ptr<LeaderboardClient> client_;
 };

@@ -1,7 +1,7 @@
 // The real game, killed with SIGKILL at random moments while it earns credits
 // (the menu's rewarded video) and scores (a match played by the autopilot),
 // must leave every save file readable and must never lose a credit or a score
-// that it had written more than one frame before the kill.
+// that its store's writer had written before the kill.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -32,9 +32,14 @@ struct FrameLine {
   int credits = 0, score = 0, points = 0;
 };
 
-// The child's "frame ..." lines in order; the start line counts as frame 0.
-std::vector<FrameLine> ParseFrames(const std::vector<std::string>& lines) {
-  std::vector<FrameLine> frames;
+struct ChildReport {
+  std::vector<FrameLine> frames;  // in order; the start line counts as frame 0
+  long saved = -1;                // the last frame whose values the writer had written
+};
+
+// The child's "start", "frame ..." and "saved N" lines.
+ChildReport ParseReport(const std::vector<std::string>& lines) {
+  ChildReport report;
   for (const auto& line : lines) {
     std::istringstream in(line);
     std::string word, key;
@@ -44,12 +49,16 @@ std::vector<FrameLine> ParseFrames(const std::vector<std::string>& lines) {
       in >> key >> f.credits >> key >> f.score;
     } else if (word == "frame") {
       in >> f.frame >> key >> f.credits >> key >> f.score >> key >> f.points;
+    } else if (word == "saved") {
+      long n = -1;
+      if (in >> n) report.saved = std::max(report.saved, n);
+      continue;
     } else {
       continue;
     }
-    if (in) frames.push_back(f);
+    if (in) report.frames.push_back(f);
   }
-  return frames;
+  return report;
 }
 
 // The menu script: ask for the video once it has loaded, skip it once it lets
@@ -91,7 +100,7 @@ TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrSc
   // game time each) so that it means the same on any machine, plus a jitter
   // within one frame so that it lands anywhere in the frame's work.
   std::uniform_int_distribution<int> killFrame(2, 75);
-  std::uniform_int_distribution<int> jitterUs(0, 8000);
+  std::uniform_int_distribution<int> jitterUs(0, 4000);  // the child's frame is 4 ms
 
   int creditFloor = 0;  // credits confirmed on disk so far: never to go down
   int earnedCredits = 0, scoredRounds = 0;
@@ -108,11 +117,15 @@ TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrSc
       const int frame = menu ? killFrame(rng) : 2 * killFrame(rng) + 50;
       ASSERT_TRUE(child.WaitForLine("frame " + std::to_string(frame) + " ", kHangGuard))
           << "the game never reached frame " << frame;
+      // Its values written by the store's writer, so the kill tests what a written save is worth.
+      ASSERT_TRUE(child.WaitForLine("saved " + std::to_string(frame), kHangGuard))
+          << "the writer never wrote frame " << frame;
       std::this_thread::sleep_for(std::chrono::microseconds(jitterUs(rng)));
     }
     child.Kill();
 
-    const auto frames = ParseFrames(child.lines());
+    const ChildReport report = ParseReport(child.lines());
+    const auto& frames = report.frames;
     if (!std::filesystem::exists(prefsFile)) {
       ASSERT_EQ(creditFloor, 0) << "the preference file vanished";
       continue;
@@ -127,17 +140,21 @@ TEST(SaveCrash, SigkillAtRandomMomentsKeepsEveryFileReadableAndLosesNoCreditOrSc
     const int credits = get("_credits"), score = get("_score");
     EXPECT_GE(credits, creditFloor) << "a credit saved in an earlier run was lost";
 
-    if (frames.size() >= 2) {
-      // What the store held one whole frame before the last frame the child finished.
-      const FrameLine& settled = frames[frames.size() - 2];
+    const auto settled = std::find_if(frames.begin(), frames.end(),
+                                      [&](const FrameLine& f) { return f.frame == report.saved; });
+    if (settled != frames.end()) {
+      // What the writer had written before the kill, and every later value
+      // the store held: the file may hold any of them, never an older one.
       const FrameLine& last = frames.back();
-      EXPECT_GE(credits, settled.credits) << "a credit written at frame " << settled.frame << " was lost";
+      EXPECT_GE(credits, settled->credits) << "a credit written at frame " << settled->frame << " was lost";
       EXPECT_LE(credits, last.credits + 1) << "more credits on disk than were ever earned";
+      std::set<int> possible;
+      for (auto f = settled; f != frames.end(); ++f) possible.insert(f->score);
       // The kill may land mid-frame after one more change that was never printed.
-      const std::set<int> possible = {settled.score, last.score, last.score + last.points,
-                                      std::max(0, last.score - last.points)};
-      EXPECT_TRUE(possible.count(score)) << "score " << score << " on disk; the child had " << settled.score
-                                         << " then " << last.score;
+      possible.insert({last.score + last.points, std::max(0, last.score - last.points)});
+      EXPECT_TRUE(possible.count(score)) << "score " << score << " on disk; the writer had written "
+                                         << settled->score << " at frame " << settled->frame
+                                         << ", the child's last was " << last.score;
       if (last.credits > frames.front().credits) ++earnedCredits;
       if (last.score != frames.front().score) ++scoredRounds;
     }

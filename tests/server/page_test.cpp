@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "api_fixture.h"
 #include "server/leaderboard_page.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace server {
 namespace {
@@ -95,9 +95,8 @@ TEST(LeaderboardPage, ChromiumShowsEveryScriptAndRefreshes) {
   // One player without a name: an empty name cell, not "null".
   c.Post("/v1/login/custom", R"({"custom_id":"nameless","create_account":true})", "application/json");
 
-  const auto dir = std::filesystem::temp_directory_path() / ("kestrumble-page-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  test_support::TempFolder folder;
+  const auto& dir = folder.path();
   const std::string url = "http://127.0.0.1:" + std::to_string(srv.port()) + "/";
 
   // Virtual time runs the page's refresh timer at once.
@@ -117,15 +116,11 @@ TEST(LeaderboardPage, ChromiumShowsEveryScriptAndRefreshes) {
   const auto shot = dir / "leaderboard.png";
   RunChromium(chromium, "--window-size=720,900 --screenshot=" + shot.string() + " " + url, dir / "profile-shot");
   ASSERT_TRUE(std::filesystem::exists(shot)) << "no screenshot written";
-  std::ifstream png(shot, std::ios::binary);
-  std::string head(8, '\0');
-  png.read(head.data(), 8);
-  EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(test_support::ReadFile(shot).substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_GT(std::filesystem::file_size(shot), 10000u) << "the screenshot looks blank";
   // Kept for a person to look at.
   std::filesystem::copy_file(shot, std::filesystem::path(KESTRUMBLE_BINARY_DIR) / "leaderboard_page.png",
                              std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

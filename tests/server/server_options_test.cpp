@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-
 #include "server/secret_file.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace server {
 namespace {
@@ -60,8 +60,8 @@ TEST(ServerOptions, HelpAndVersionStopBeforeAnyOtherFlag) {
 }
 
 TEST(TicketSecret, IsCreatedPrivateOnceAndReadBack) {
-  const auto dir = std::filesystem::temp_directory_path() / ("kestrumble-secret-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  test_support::TempFolder folder;
+  const auto dir = folder.path();
   const auto file = dir / "sub" / "ticket_secret";
   const std::string first = LoadOrCreateSecretFile(file);
   EXPECT_GE(first.size(), 32u);
@@ -71,9 +71,8 @@ TEST(TicketSecret, IsCreatedPrivateOnceAndReadBack) {
   EXPECT_EQ(LoadOrCreateSecretFile(file), first);
   EXPECT_EQ(ResolveTicketSecret(file), first);
 
-  std::ofstream(dir / "short") << "tooshort\n";
+  test_support::WriteFile(dir / "short", "tooshort\n");
   EXPECT_THROW(LoadOrCreateSecretFile(dir / "short"), std::runtime_error);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(TicketSecret, TheEnvironmentServesWhenNoFileIsNamed) {

@@ -37,10 +37,6 @@ class ServiceTest : public ::testing::TestWithParam<Backend> {
     options.cache_ttl = std::chrono::hours(1);  // only invalidation may refresh the board here
     service_ = std::make_unique<Service>(std::move(switchable), TicketSigner(std::string(32, 'k')), options);
   }
-  void TearDown() override {
-    service_.reset();
-    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
-  }
   std::string NewPlayer(const std::string& custom_id) {
     return service_->LoginWithCustomId(custom_id, true, false).player_id;
   }
@@ -49,7 +45,7 @@ class ServiceTest : public ::testing::TestWithParam<Backend> {
     service_->UpdateStatistics(player, {{"KestrumbleScore", value}});
   }
 
-  std::filesystem::path scratch_;
+  test_support::TempFolder scratch_;  // first: it outlives the service's store
   testing::SwitchableStore* store_ = nullptr;
   std::unique_ptr<Service> service_;
 };

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
+#include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
 namespace server {
@@ -21,15 +20,14 @@ class StaticSiteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(web());
-    Write(web() / "index.html", "<html>page</html>");
-    Write(web() / "kestrumble.0123456789abcdef.wasm", "wasm-bytes");
-    Write(web() / "kestrumble.0123456789abcdef.wasm.gz", "gz-bytes");
-    Write(web() / "kestrumble.0123456789abcdef.wasm.br", "br-bytes");
-    Write(web() / ".secret.txt", "hidden");
-    Write(folder_ / "outside.txt", "outside the root");
+    test_support::WriteFile(web() / "index.html", "<html>page</html>");
+    test_support::WriteFile(web() / "kestrumble.0123456789abcdef.wasm", "wasm-bytes");
+    test_support::WriteFile(web() / "kestrumble.0123456789abcdef.wasm.gz", "gz-bytes");
+    test_support::WriteFile(web() / "kestrumble.0123456789abcdef.wasm.br", "br-bytes");
+    test_support::WriteFile(web() / ".secret.txt", "hidden");
+    test_support::WriteFile(folder_ / "outside.txt", "outside the root");
     std::filesystem::create_symlink(folder_ / "outside.txt", web() / "link.txt");
   }
-  static void Write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
   std::filesystem::path web() const { return folder_ / "web"; }
   StaticResponse Get(const std::string& path, const std::string& encoding = "") const {
     auto r = StaticSite(web()).Serve({path, encoding, "", false});

@@ -141,8 +141,8 @@ TEST(PostgresSql, PlaceholdersAreNumberedInOrder) {
 }
 
 TEST(SqliteStoreFile, ANewDatabaseIsReadableByItsOwnerOnly) {
-  const auto dir = std::filesystem::temp_directory_path() / ("kestrumble-mode-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  test_support::TempFolder folder;
+  const auto& dir = folder.path();
   const auto file = dir / "lb.sqlite3";
   {
     SqliteStore store(file.string());
@@ -154,13 +154,11 @@ TEST(SqliteStoreFile, ANewDatabaseIsReadableByItsOwnerOnly) {
           << f.path();
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(SqliteStoreFile, ReopeningKeepsDataAndSchema) {
-  const auto dir = std::filesystem::temp_directory_path() / ("kestrumble-reopen-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string file = (dir / "lb.sqlite3").string();
+  test_support::TempFolder folder;
+  const std::string file = (folder / "lb.sqlite3").string();
   {
     SqliteStore s(file);
     ASSERT_TRUE(s.InsertPlayer("a", "h", 1));
@@ -170,7 +168,6 @@ TEST(SqliteStoreFile, ReopeningKeepsDataAndSchema) {
     SqliteStore s(file);
     EXPECT_EQ(s.Top("S", 0, 10).at(0).value, 42);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "server/service_error.h"
 #include "server/sqlite_store.h"
 #include "tests/support/gate.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/postgres_required.h"
 
 namespace server::testing {
@@ -56,17 +57,13 @@ inline std::string FreshPostgresSchema(const std::string& url) {
   return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
 }
 
-/// A fresh, empty store; for PostgreSQL a schema of its own. Null when no
+/// A fresh, empty store; for PostgreSQL a schema of its own, for a SQLite
+/// file one in `scratch`, which must outlive the store. Null when no
 /// PostgreSQL server is given: the caller skips, or fails in a CI run (KESTRUMBLE_WITHOUT_POSTGRES).
-inline std::unique_ptr<Store> FreshStore(Backend backend, std::filesystem::path& scratch) {
+inline std::unique_ptr<Store> FreshStore(Backend backend, const test_support::TempFolder& scratch) {
   switch (backend) {
     case Backend::kSqliteMemory: return std::make_unique<SqliteStore>(":memory:");
-    case Backend::kSqliteFile: {
-      scratch = std::filesystem::temp_directory_path() /
-                ("kestrumble-store-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
-      std::filesystem::create_directories(scratch);
-      return std::make_unique<SqliteStore>((scratch / "lb.sqlite3").string());
-    }
+    case Backend::kSqliteFile: return std::make_unique<SqliteStore>((scratch / "lb.sqlite3").string());
     case Backend::kPostgres: {
       const char* url = std::getenv("KESTRUMBLE_TEST_PG");
       if (!url || !*url) return nullptr;
@@ -88,12 +85,8 @@ class BackendTest : public ::testing::TestWithParam<Backend> {
           "(make test starts one through tools/test_services.sh)");
     }
   }
-  void TearDown() override {
-    store_.reset();
-    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
-  }
+  test_support::TempFolder scratch_;  // first: it outlives the store
   std::unique_ptr<Store> store_;
-  std::filesystem::path scratch_;
 };
 
 /// Wraps a store and can pretend its database went away, as a stopped

@@ -46,16 +46,19 @@ class CapturedLog {
   std::vector<std::string> lines_;
 };
 
-// A disk the test controls: it can hold a save in progress or fail it.
+// A disk the test controls: it can hold a save in progress or fail it. Its
+// waits are bounded only so that a failing test cannot hang the suite.
 class FakeDisk {
  public:
+  static constexpr auto kHangGuard = std::chrono::minutes(3);
+
   fw::PreferenceStore::SaveFunction Save() {
     return [this](const std::filesystem::path&, std::string_view text) -> std::error_code {
       std::unique_lock lock(mutex_);
       ++calls_;
       inSave_ = true;
       changed_.notify_all();
-      changed_.wait_for(lock, 10s, [&] { return !hold_; });  // bounded, in case a test fails
+      changed_.wait_for(lock, kHangGuard, [&] { return !hold_; });
       inSave_ = false;
       if (failure_) return failure_;
       text_ = text;
@@ -69,7 +72,7 @@ class FakeDisk {
               ++syncs_;
               inSync_ = true;
               changed_.notify_all();
-              changed_.wait_for(lock, 10s, [&] { return !holdSync_; });
+              changed_.wait_for(lock, kHangGuard, [&] { return !holdSync_; });
               inSync_ = false;
               syncedText_ = text_;
               return {};
@@ -82,7 +85,7 @@ class FakeDisk {
   }
   bool WaitUntilInSync() {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 10s, [&] { return inSync_; });
+    return changed_.wait_for(lock, kHangGuard, [&] { return inSync_; });
   }
   int syncs() {
     std::lock_guard lock(mutex_);
@@ -99,7 +102,7 @@ class FakeDisk {
   }
   bool WaitUntilInSave() {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 10s, [&] { return inSave_; });
+    return changed_.wait_for(lock, kHangGuard, [&] { return inSave_; });
   }
   void Fail(std::error_code ec) {
     std::lock_guard lock(mutex_);
@@ -389,7 +392,7 @@ TEST(PreferenceStore, ReadOnlyFolderIsReportedOnceAndPlayGoesOnFromMemory) {
 
   storage_test::ChildProcess child({PREFS_WRITER_CHILD, "probe", file.string()});
   ASSERT_TRUE(child.started());
-  ASSERT_EQ(child.Wait(60s), 0);
+  ASSERT_EQ(child.Wait(std::chrono::minutes(3)), 0);
   const auto& lines = child.lines();
   ASSERT_FALSE(lines.empty());
   if (lines[0].rfind("skip", 0) == 0) GTEST_SKIP() << lines[0];

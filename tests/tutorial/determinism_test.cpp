@@ -5,41 +5,25 @@
 // or the environment, would show), and the three traces must be the same
 // bytes. The replays, the golden traces and the bot's benchmarks rely on it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 #include "app/runners.h"
 #include "tests/storage/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace tutorial {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class DeterminismTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() / ("kestrumble_determinism_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   /// The match's arguments, writing its trace to `trace`. Every run starts
   /// from a fresh data folder at the same path, so even the stored state the
   /// game reads at start is the same.
@@ -61,7 +45,7 @@ class DeterminismTest : public ::testing::Test {
       return {};
     }
     EXPECT_EQ(app::RunHeadless(*options), 0);
-    return ReadAll(trace);
+    return test_support::ReadFile(trace);
   }
 
   std::string RunInChild(const std::string& name) {
@@ -71,10 +55,10 @@ class DeterminismTest : public ::testing::Test {
     storage_test::ChildProcess child(args);
     EXPECT_TRUE(child.started());
     EXPECT_EQ(child.Wait(std::chrono::minutes(5)), 0);
-    return ReadAll(trace);
+    return test_support::ReadFile(trace);
   }
 
-  fs::path folder_;
+  test_support::TempFolder folder_;
 };
 
 TEST_F(DeterminismTest, OneSeedGivesTheSameTraceTwiceHereAndInAChild) {

@@ -130,7 +130,12 @@ for n in $(seq $players); do
   [ "$acked" -eq 0 ] && continue
   acked_total=$((acked_total + 1))
   player=$(player_of "$(cat "$work/ticket.$n")")
-  stored=$(echo "$board" | grep -o "\"player_id\":\"$player\",\"position\":[0-9]*,\"value\":[0-9]*" | sed 's/.*://')
+  # Read as JSON: the entry's fields may come in any order and grow.
+  stored=$(echo "$board" | python3 -c '
+import json, sys
+for entry in json.load(sys.stdin).get("entries", []):
+    if entry.get("player_id") == sys.argv[1]:
+        print(entry["value"])' "$player")
   [ -n "$stored" ] || fail "player $n ($player) acknowledged $acked but has no stored score"
   [ "$stored" -ge "$acked" ] || fail "player $n acknowledged $acked but $stored is stored"
 done

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -53,6 +57,29 @@ TEST(FormatFloat, GeneralFormWithSevenSignificantDigits) {
     EXPECT_EQ(fw::FormatFloat(c.value), c.text) << "value " << c.value;
     fw::FormatFloat(c.value, into);
     EXPECT_EQ(into, c.text) << "into a buffer, value " << c.value;
+  }
+}
+
+// The label must show the float's exact value rounded, not a rounding of a
+// rounding: each sampled float's text, read back, is the value its full
+// decimal expansion (to_chars' exact 120 digits) gives when rounded half away
+// from zero to seven significant digits.
+TEST(FormatFloat, RoundsTheExactExpansionAcrossTheRange) {
+  for (std::uint32_t bits = 0x00800000u; bits < 0x7F000000u; bits += 4099u) {  // normal floats, a prime stride
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    char exact[160];
+    const auto [end, ec] = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::scientific, 120);
+    ASSERT_EQ(ec, std::errc{});
+    // "d.ddd...e±x": the first eight digits decide, the rest only round.
+    std::string digits{exact[0]};
+    digits.append(exact + 2, exact + 8);
+    const bool up = exact[8] >= '5';
+    const int exponent = std::atoi(std::strchr(exact, 'e') + 1);
+    double expected = std::strtod((digits + "e" + std::to_string(exponent - 6)).c_str(), nullptr);
+    if (up) expected = std::strtod((std::to_string(std::stoll(digits) + 1) + "e" + std::to_string(exponent - 6)).c_str(), nullptr);
+    const std::string shown = fw::FormatFloat(value);
+    ASSERT_EQ(std::strtod(shown.c_str(), nullptr), expected) << "value " << exact << " shown as " << shown;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "app/game_world.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -97,6 +99,7 @@ GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk d
       animations_(animationLibrary_),
       enginePtr_(std::make_unique<fw::Engine>(log_)),
       engine_(*enginePtr_) {
+  playingBack_ = playback != nullptr;
   if (playback) options_.scene = playback->header.scene;
   log_.SetEchoToStderr(true);
   const bool saving = !dataDir_.empty();
@@ -293,6 +296,9 @@ void GameWorld::ApplyMuteSettings() {
 }
 
 void GameWorld::Frame(double realSeconds) {
+  // Every live runner's frame comes through here, before the recorder sees
+  // it; a replay's frames are played exactly as they were recorded.
+  if (!playingBack_) realSeconds = std::max(realSeconds, fw::Clock::kMinFrameSeconds);
   if (recorder_) {
     recorder_->BeginFrame(realSeconds);
     recorder_->SetSuspended(windowSuspended_);

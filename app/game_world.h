@@ -148,6 +148,7 @@ class GameWorld {
   std::unique_ptr<ReplayRecorder> recorder_;
   bool started_ = false;
   bool windowSuspended_ = false;
+  bool playingBack_ = false;
 };
 
 }  // namespace app

@@ -20,12 +20,12 @@ constexpr double kPausedFramesFactor = 4.0;
 int RunHeadless(const Options& options) {
   std::optional<fw::Replay> replay;
   if (options.replay) {
-    std::string why;
-    replay = LoadReplayForPlayback(*options.replay, why);
-    if (!replay) {
-      std::fprintf(stderr, "kestrumble: %s\n", why.c_str());
+    WatchableReplay loaded = LoadWatchableReplay(*options.replay, options.assetsDir);
+    if (!loaded.replay) {
+      std::fprintf(stderr, "kestrumble: %s\n", loaded.error.c_str());
       return 1;
     }
+    replay = std::move(loaded.replay);
   }
   // Declared before the world, so the world's teardown can still report to it.
   std::unique_ptr<TraceObserver> trace;
@@ -57,10 +57,6 @@ int RunHeadless(const Options& options) {
   }
   std::string error;
   if (replay) {
-    if (std::string refusal = ReplayRefusal(*replay, world.simulationDigest()); !refusal.empty()) {
-      std::fprintf(stderr, "kestrumble: %s\n", refusal.c_str());
-      return 1;
-    }
     ReplayPlayback playback(*replay, world);
     if (!playback.Start(error)) {
       std::fprintf(stderr, "kestrumble: %s\n", error.c_str());

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "framework/runtime/clock.h"
+
 namespace app {
 namespace {
 
@@ -34,7 +36,7 @@ std::string Usage() {
          "  --scene NAME            the scene to start in: Menu (default) or Juego\n"
          "  --seconds S             stop after S seconds of game time\n"
          "  --frames N              stop after N frames (not with --seconds)\n"
-         "  --dt S                  headless frame time in seconds, above 0 and at most 1\n"
+         "  --dt S                  headless frame time in seconds, at least 0.001 and at most 1\n"
          "                          (default 1/60; physics steps stay 0.02 s)\n"
          "  --seed N                seed of the match's randomness (a run repeats exactly)\n"
          "  --bot                   an autopilot plays through the joystick\n"
@@ -103,7 +105,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(text) || !ParseUnsigned(text, n) || n == 0) return fail("--frames needs a positive whole number");
       o.frames = n;
     } else if (a == "--dt") {
-      if (!number(d, 0.0, false) || d > 1.0) return fail("--dt needs a frame time in seconds, above 0 and at most 1");
+      if (!number(d, 0.0, false) || d < fw::Clock::kMinFrameSeconds || d > 1.0)
+        return fail("--dt needs a frame time in seconds, at least 0.001 and at most 1");
       o.dt = d;
     } else if (a == "--seed") {
       if (!value(text) || !ParseUnsigned(text, o.seed)) return fail("--seed needs a whole number");

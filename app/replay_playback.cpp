@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/assets_dir.h"
 #include "app/game_world.h"
+#include "app/sim_digest.h"
 #include "framework/replay/replay_reader.h"
 #include "framework/input/input_event.h"
 #include "framework/runtime/engine.h"
@@ -38,6 +40,31 @@ std::string ReplayRefusal(const fw::Replay& replay, const std::string& simulatio
            ", this one " + simulationDigest + ")";
   if (replay.header.scene.empty()) return "the replay names no scene";
   return {};
+}
+
+namespace {
+WatchableReplay Checked(std::optional<fw::Replay> replay, std::string error,
+                        const std::optional<std::filesystem::path>& assets) {
+  WatchableReplay w;
+  if (replay) error = ReplayRefusal(*replay, SimulationDigest(FindAssetsDir(assets)));
+  if (error.empty()) w.replay = std::move(replay);
+  w.error = std::move(error);
+  return w;
+}
+}  // namespace
+
+WatchableReplay LoadWatchableReplay(const std::filesystem::path& file,
+                                    const std::optional<std::filesystem::path>& assets) {
+  std::string error;
+  std::optional<fw::Replay> replay = LoadReplayForPlayback(file, error);
+  return Checked(std::move(replay), std::move(error), assets);
+}
+
+WatchableReplay LoadWatchableReplay(const std::vector<std::uint8_t>& bytes, const std::string& source,
+                                    const std::optional<std::filesystem::path>& assets) {
+  std::string error;
+  std::optional<fw::Replay> replay = LoadReplayForPlayback(bytes, source, error);
+  return Checked(std::move(replay), std::move(error), assets);
 }
 
 ReplayPlayback::ReplayPlayback(const fw::Replay& replay, GameWorld& world)

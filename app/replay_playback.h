@@ -62,4 +62,15 @@ std::optional<fw::Replay> LoadReplayForPlayback(const std::vector<std::uint8_t>&
 /// Why the world cannot play this replay (another simulation), or empty.
 std::string ReplayRefusal(const fw::Replay& replay, const std::string& simulationDigest);
 
+/// A replay to watch, read and checked against the simulation in `assets`
+/// (as the world will find it): the replay, or the message why it cannot play.
+struct WatchableReplay {
+  std::optional<fw::Replay> replay;
+  std::string error;
+};
+WatchableReplay LoadWatchableReplay(const std::filesystem::path& file,
+                                    const std::optional<std::filesystem::path>& assets);
+WatchableReplay LoadWatchableReplay(const std::vector<std::uint8_t>& bytes, const std::string& source,
+                                    const std::optional<std::filesystem::path>& assets);
+
 }  // namespace app

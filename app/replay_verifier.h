@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "framework/replay/replay_reader.h"
+#include "framework/runtime/clock.h"
 #include "server/score_verifier.h"
 
 namespace app {
@@ -16,7 +17,7 @@ namespace app {
 struct ReplayVerifierLimits {
   fw::ReplayLimits bytes;               // size caps while reading
   double maxGameSeconds = 30 * 60.0;    // far beyond the eight-minute ramp and a few restarts
-  double minFrameSeconds = 1.0 / 1000;  // faster frames than this are no real display's
+  double minFrameSeconds = fw::Clock::kMinFrameSeconds;  // faster frames than this are no real display's
   double maxFrameSeconds = 1.0;         // the engine plays at most a quarter of a second of any frame
 };
 

@@ -73,31 +73,26 @@ bool PlayInWindow(GameWorld& world, const fw::Replay& replay, fw::SdlRenderer& r
 
 bool WatchReplayInWindow(const Options& options, const std::vector<std::uint8_t>& bytes, fw::SdlRenderer& renderer,
                          bool& closing, std::string& error) {
-  std::optional<fw::Replay> replay = LoadReplayForPlayback(bytes, "the board's replay", error);
-  if (!replay) return false;
-  Options watching = options;
-  watching.seconds.reset();  // the live run's limit is not the replay's
-  GameWorld world(watching, false, nullptr, &*replay);
-  if (std::string refusal = ReplayRefusal(*replay, world.simulationDigest()); !refusal.empty()) {
-    error = refusal;
+  WatchableReplay replay = LoadWatchableReplay(bytes, "the board's replay", options.assetsDir);
+  if (!replay.replay) {
+    error = replay.error;
     return false;
   }
+  Options watching = options;
+  watching.seconds.reset();  // the live run's limit is not the replay's
+  GameWorld world(watching, false, nullptr, &*replay.replay);
   world.SetRenderer(&renderer);
-  return PlayInWindow(world, *replay, renderer, watching, closing, error);
+  return PlayInWindow(world, *replay.replay, renderer, watching, closing, error);
 }
 
 int RunReplayWindow(const Options& options) {
+  WatchableReplay replay = LoadWatchableReplay(*options.replay, options.assetsDir);
+  if (!replay.replay) {
+    std::fprintf(stderr, "kestrumble: %s\n", replay.error.c_str());
+    return 1;
+  }
   std::string error;
-  std::optional<fw::Replay> replay = LoadReplayForPlayback(*options.replay, error);
-  if (!replay) {
-    std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
-    return 1;
-  }
-  GameWorld world(options, false, nullptr, &*replay);
-  if (std::string refusal = ReplayRefusal(*replay, world.simulationDigest()); !refusal.empty()) {
-    std::fprintf(stderr, "kestrumble: %s\n", refusal.c_str());
-    return 1;
-  }
+  GameWorld world(options, false, nullptr, &*replay.replay);
   fw::SdlRendererConfig config;
   config.assetsDir = world.assetsDir();
   config.log = &world.log();
@@ -109,7 +104,7 @@ int RunReplayWindow(const Options& options) {
   }
   world.SetRenderer(renderer.get());
   bool closing = false;
-  if (!PlayInWindow(world, *replay, *renderer, options, closing, error)) {
+  if (!PlayInWindow(world, *replay.replay, *renderer, options, closing, error)) {
     std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
     return 1;
   }

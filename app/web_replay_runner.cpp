@@ -37,18 +37,14 @@ struct PageReplay {
 }  // namespace
 
 int RunReplayWindow(const Options& options) {
+  WatchableReplay replay = LoadWatchableReplay(*options.replay, options.assetsDir);
+  if (!replay.replay) {
+    std::fprintf(stderr, "kestrumble: %s\n", replay.error.c_str());
+    return 1;
+  }
   std::string error;
-  std::optional<fw::Replay> replay = LoadReplayForPlayback(*options.replay, error);
-  if (!replay) {
-    std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
-    return 1;
-  }
-  auto page = std::make_unique<PageReplay>(options, std::move(*replay));
+  auto page = std::make_unique<PageReplay>(options, std::move(*replay.replay));
   GameWorld& world = page->world;
-  if (std::string refusal = ReplayRefusal(page->replay, world.simulationDigest()); !refusal.empty()) {
-    std::fprintf(stderr, "kestrumble: %s\n", refusal.c_str());
-    return 1;
-  }
   fw::SdlRendererConfig config;
   config.assetsDir = world.assetsDir();
   config.log = &world.log();

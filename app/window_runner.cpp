@@ -50,8 +50,6 @@ namespace {
 // What ended one live world's loop.
 enum class LoopEnd { kClosed, kQuit, kLimit, kWatch };
 
-constexpr std::chrono::microseconds kMinFrame{1000};
-
 }  // namespace
 
 int RunWindow(const Options& options) {
@@ -131,14 +129,7 @@ int RunWindow(const Options& options) {
           end = LoopEnd::kQuit;
           break;
         }
-        auto now = Clock::now();
-        // No frame is shorter than a millisecond (the first one comes right
-        // after the load): a verifying server refuses faster frames as no
-        // real display's, and with them the run's score.
-        if (now - last < kMinFrame) {
-          std::this_thread::sleep_until(last + kMinFrame);
-          now = Clock::now();
-        }
+        const auto now = Clock::now();
         // Whole microseconds: the replay stores each frame time exactly, and these
         // take two bytes where a full double takes eight. The remainder carries over.
         const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now - last);

@@ -11,6 +11,10 @@ class Clock {
  public:
   /// The fixed physics step in seconds of scaled time.
   static constexpr float kPhysicsStep = 0.02f;
+  /// The shortest frame the game plays live (the first one right after a
+  /// load comes at once): a verifying server refuses shorter ones as no real
+  /// display's, and with them the run's score.
+  static constexpr double kMinFrameSeconds = 0.001;
 
   /// Seconds of scaled game time since the scene was loaded, at the start of this frame.
   double time() const { return time_; }

@@ -40,7 +40,8 @@ TEST(Options, HelpAndVersionAreFlags) {
 TEST(Options, RefusesBadArgumentsWithOneMessage) {
   const std::vector<std::vector<std::string>> bad = {
       {"--seconds"},           {"--seconds", "-1"},        {"--seconds", "abc"}, {"--frames", "0"},
-      {"--dt", "0"},           {"--dt", "nan"},            {"--seed", "-3"},     {"--bot-skill", "2"},
+      {"--dt", "0"},           {"--dt", "0.0005"},         {"--dt", "nan"},      {"--seed", "-3"},
+      {"--bot-skill", "2"},
       {"--leaderboard", "ftp://x"}, {"--what"},            {"--seconds", "1", "--frames", "2"},
       {"--screenshot", "a.png"},    {"--snapshot-every", "1"}};
   for (const auto& args : bad) {

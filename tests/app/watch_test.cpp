@@ -10,6 +10,7 @@
 #include "app/game_world.h"
 #include "app/replay_playback.h"
 #include "app/replay_recorder.h"
+#include "framework/replay/replay_writer.h"
 #include "framework/runtime/game_object.h"
 #include "framework/ui/button.h"
 #include "match_flow/LeaderboardManager.h"
@@ -125,13 +126,14 @@ TEST(WatchARow, TheRowsWatchFetchesItsReplayAndTheWindowPlaysIt) {
   EXPECT_EQ(toWatch, recorded);
 
   // What the window does with it once the live world is gone: a world of its own plays it to its end.
-  std::string error;
-  std::optional<fw::Replay> replay = app::LoadReplayForPlayback(toWatch, "the board's replay", error);
-  ASSERT_TRUE(replay) << error;
   app::Options o = BaseOptions(folder, "Juego");
-  app::GameWorld world(o, true, nullptr, &*replay);
-  ASSERT_EQ(app::ReplayRefusal(*replay, world.simulationDigest()), "");
-  app::ReplayPlayback playback(*replay, world);
+  app::WatchableReplay watchable = app::LoadWatchableReplay(toWatch, "the board's replay", o.assetsDir);
+  ASSERT_TRUE(watchable.replay) << watchable.error;
+  const fw::Replay& replay = *watchable.replay;
+  app::GameWorld world(o, true, nullptr, &replay);
+  ASSERT_EQ(world.simulationDigest(), replay.header.simulation);
+  std::string error;
+  app::ReplayPlayback playback(replay, world);
   ASSERT_TRUE(playback.Start(error)) << error;
   while (playback.Step()) {
   }
@@ -150,11 +152,31 @@ TEST(WatchARow, WithoutAProgramThatShowsReplaysNoRowOffersWatching) {
   for (fw::Button* b : buttons) EXPECT_FALSE(b->gameObject().activeSelf());
 }
 
-TEST(WatchARow, AReplayThatIsNotOneIsRefusedWithItsReason) {
+// A replay of another game version, as a board of another build would serve it.
+std::vector<std::uint8_t> RecordedBy(const std::string& simulation) {
+  fw::ReplayHeader header;
+  header.simulation = simulation;
+  header.scene = "Juego";
   std::string error;
-  const std::vector<std::uint8_t> junk = {'K', 'R', 'P', 'L', 9, 1, 2, 3};
-  EXPECT_FALSE(app::LoadReplayForPlayback(junk, "the board's replay", error));
-  EXPECT_NE(error.find("the board's replay: "), std::string::npos) << error;
+  auto writer = fw::ReplayWriter::Create({}, header, error);
+  writer->Frame(1.0 / 60);
+  return writer->Snapshot();
+}
+
+TEST(WatchARow, AReplayThatCannotPlayHereIsRefusedWithItsReason) {
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"not a replay", {'K', 'R', 'P', 'L', 9, 1, 2, 3}, "the board's replay: "},
+      {"another simulation", RecordedBy("0000000000000000-0000000000000000"), "another version of the game"},
+  };
+  for (const auto& c : cases) {
+    app::WatchableReplay w = app::LoadWatchableReplay(c.bytes, "the board's replay", std::nullopt);
+    EXPECT_FALSE(w.replay) << c.name;
+    EXPECT_NE(w.error.find(c.reason), std::string::npos) << c.name << ": " << w.error;
+  }
 }
 
 }  // namespace

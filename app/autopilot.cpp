@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "framework/input/input_state.h"
+#include "framework/input/joystick.h"
 #include "framework/physics/body.h"
 #include "framework/physics/box2d_world.h"
 #include "framework/runtime/engine.h"
@@ -26,6 +27,8 @@ constexpr float kBucketReach = 0.07f;
 constexpr float kBodyReach = 0.09f;
 constexpr float kPickupReach = 0.08f;
 constexpr float kMiddleMargin = 0.02f;
+// The finger that holds the on-screen joystick (the mouse is pointer 0).
+constexpr int kFinger = 1;
 
 /// Seconds until an object at height y, rising at vy, under acceleration a
 /// (negative: falling) reaches `line`; infinity if it never does.
@@ -46,7 +49,8 @@ float Clamp1(float v) {
 
 }  // namespace
 
-Autopilot::Autopilot(float skill, std::uint64_t seed) : random_(seed), skill_(std::clamp(skill, 0.0f, 1.0f)) {
+Autopilot::Autopilot(float skill, std::uint64_t seed, Hand hand)
+    : random_(seed), skill_(std::clamp(skill, 0.0f, 1.0f)), hand_(hand) {
   // Room for every pooled falling object up front, so a busy frame grows nothing.
   seen_.reserve(64);
   fallers_.reserve(64);
@@ -141,8 +145,40 @@ float Autopilot::BucketTarget(const movimientoPlayer& player, float x, float cur
   return best;
 }
 
+void Autopilot::Steer(fw::Engine& engine, fw::InputState& input, float x, float y) {
+  if (hand_ == Hand::Stick)
+    input.SetStick(fw::StickSource::Autopilot, {x, y});
+  else
+    DragTheJoystick(engine, input, x, y);
+}
+
+void Autopilot::DragTheJoystick(fw::Engine& engine, fw::InputState& input, float x, float y) {
+  const fw::Joystick* stick = nullptr;
+  for (const fw::Joystick* j : engine.Components<fw::Joystick>())
+    if (j->gameObject().activeInScene()) stick = j;
+  const float len = std::sqrt(x * x + y * y);
+  if (!stick || len == 0.0f) {
+    if (fingerDown_) {
+      const fw::Pointer* p = input.pointer(kFinger);
+      input.PointerUp(kFinger, p ? p->x : 0.0f, p ? p->y : 0.0f);
+    }
+    fingerDown_ = false;
+    return;
+  }
+  // The deflection that reads as these axes past the joystick's dead zone.
+  const float out = std::min(len, 1.0f);
+  const float reach = (stick->deadZone() + out * (1.0f - stick->deadZone())) / len * stick->handleRange();
+  const fw::Vec3 centre = stick->gameObject().position();
+  const fw::Point2 at =
+      input.viewport().CanvasToWindow({centre.x + x * reach, centre.y - y * reach});
+  const float px = std::round(at.x), py = std::round(at.y);
+  if (!fingerDown_) input.PointerDown(kFinger, px, py);
+  else input.PointerMove(kFinger, px, py);
+  fingerDown_ = true;
+}
+
 void Autopilot::Update(fw::Engine& engine, fw::InputState& input) {
-  auto steer = [&](fw::Axis2 a) { input.SetStick(fw::StickSource::Autopilot, a); };
+  auto steer = [&](fw::Axis2 a) { Steer(engine, input, a.x, a.y); };
   if (!player_) {
     for (movimientoPlayer* m : engine.Components<movimientoPlayer>())
       if (m->gameObject().activeInScene()) player_ = fw::Handle<movimientoPlayer>(m);

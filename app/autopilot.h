@@ -8,7 +8,10 @@
 // a run is the same for the same seed.
 //
 // The app calls Update once per frame, before engine.Frame(), so the axes
-// reach the joystick in that frame's platform-event step.
+// reach the joystick in that frame's platform-event step. With a finger it
+// plays as a phone's player does instead: it holds the on-screen joystick and
+// drags it to the same axes, at whole window pixels, through the pointer
+// input a finger gives (the dead zone and the pixel grid then shape its steering).
 #pragma once
 
 #include <cstdint>
@@ -29,8 +32,9 @@ class objetoCayendo;
 
 class Autopilot {
  public:
+  enum class Hand { Stick, Finger };
   /// `skill` is clamped to [0, 1]; `seed` fixes the aim errors.
-  Autopilot(float skill, std::uint64_t seed);
+  Autopilot(float skill, std::uint64_t seed, Hand hand = Hand::Stick);
 
   void Update(fw::Engine& engine, fw::InputState& input);
 
@@ -59,11 +63,16 @@ class Autopilot {
   /// The falling objects worth a look, soonest first; the reference is to a
   /// member buffer, valid until the next call.
   const std::vector<Faller>& Look(fw::Engine& engine, float lineY);
+  /// Gives `axes` to the game the way this autopilot's hand does.
+  void Steer(fw::Engine& engine, fw::InputState& input, float x, float y);
+  void DragTheJoystick(fw::Engine& engine, fw::InputState& input, float x, float y);
   float BucketTarget(const movimientoPlayer& player, float x, float current, const std::vector<Faller>& others,
                      float before) const;
 
   fw::Random random_;
   float skill_;
+  Hand hand_;
+  bool fingerDown_ = false;
   fw::Handle<movimientoPlayer> player_;
   std::vector<Seen> seen_;
   // Per-frame scratch, kept to reuse its capacity.

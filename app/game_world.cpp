@@ -253,7 +253,9 @@ bool GameWorld::Start(std::string& error, bool loadAtFrameEnd) {
     script_->Bind(inputSystem_);
     inputSystem_.AddSource(&*script_);
   }
-  if (options_.bot) autopilot_ = std::make_unique<Autopilot>(options_.botSkill, options_.seed + 1);
+  if (options_.bot)
+    autopilot_ = std::make_unique<Autopilot>(options_.botSkill, options_.seed + 1,
+                                             options_.botFinger ? Autopilot::Hand::Finger : Autopilot::Hand::Stick);
   if (!engine_.IsSceneRegistered(options_.scene)) {
     error = "unknown scene '" + options_.scene + "' (the game has Menu and Juego)";
     return false;

@@ -41,6 +41,7 @@ std::string Usage() {
          "  --seed N                seed of the match's randomness (a run repeats exactly)\n"
          "  --bot                   an autopilot plays through the joystick\n"
          "  --bot-skill K           the autopilot's skill from 0 to 1 (default 1); implies --bot\n"
+         "  --bot-finger            the autopilot drags the on-screen joystick with a finger; implies --bot\n"
          "  --language L            a language name or locale code, as in ja or Russian\n"
          "                          (default: the system's language)\n"
          "  --data-dir DIR          the folder of progress, settings and the debug log\n"
@@ -112,6 +113,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(text) || !ParseUnsigned(text, o.seed)) return fail("--seed needs a whole number");
       o.seedGiven = true;
     } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--bot-finger") {
+      o.botFinger = true;
       o.bot = true;
     } else if (a == "--bot-skill") {
       if (!number(d, 0.0, true) || d > 1.0) return fail("--bot-skill needs a number from 0 to 1");

@@ -19,6 +19,7 @@ struct Options {
   bool seedGiven = false;
   bool bot = false;
   float botSkill = 1.0f;
+  bool botFinger = false;  // the autopilot drags the on-screen joystick as a finger does
   std::optional<std::string> language;  // a language name or a locale code
   std::optional<std::filesystem::path> dataDir;
   bool offline = false;

@@ -59,6 +59,11 @@ awk 'BEGIN { for (t = 0.5; t < 480; t += 0.35) { k = (int(t / 0.35) % 2) ? "Left
   --input-script "$work/keys.jsonl" --record "$work/keys.krp" >/dev/null 2>&1
 row "replay size, 8-minute keyboard run" KiB "$(calc "$(stat -c %s "$work/keys.krp") / 1024")" "-" "< 64" \
   "$(pass "$(stat -c %s "$work/keys.krp") < 65536")"
+# A phone's input: the same autopilot dragging the on-screen joystick with a finger, at whole pixels.
+"$game" --headless --scene Juego --seconds 482 --bot-finger --seed 1 --dt 0.0166666667 --offline --data-dir "$work/finger" \
+  --record "$work/finger.krp" >/dev/null 2>&1
+row "replay size, 8-minute touch run" KiB "$(calc "$(stat -c %s "$work/finger.krp") / 1024")" "-" "< 64" \
+  "$(pass "$(stat -c %s "$work/finger.krp") < 65536")"
 
 echo "== allocations on the frame path" >&2
 "$bin/bench_sim_alloc" "${match[@]}" --data-dir "$work/alloc" >"$work/alloc.json" 2>/dev/null

@@ -144,6 +144,29 @@ TEST(Replay, ARunFromTheMenuIsRecordedFromItsFirstMatch) {
   std::filesystem::remove(rec.replay);
 }
 
+// A phone's player steers with a finger on the on-screen joystick: the
+// replay holds the finger's whole-pixel positions, not the axes they give.
+// Eight minutes of it must stay well inside what a board stores per run.
+TEST(Replay, EightMinutesOfAFingerOnTheJoystickStayCompactAndPlayBack) {
+  const Recorded rec = Record({"--scene", "Juego", "--bot-finger", "--seed", "1", "--dt", "0.0166666667",
+                               "--seconds", "482"},
+                              "finger");
+  ASSERT_EQ(rec.run.exitCode, 0) << rec.run.output;
+  EXPECT_LT(std::filesystem::file_size(rec.replay), 48u * 1024);
+  auto read = fw::ReadReplayFile(rec.replay);
+  ASSERT_TRUE(read.replay) << read.error;
+  std::size_t moves = 0, sticks = 0;
+  for (const auto& r : read.replay->records) {
+    if (r.kind != fw::ReplayRecord::Kind::Input) continue;
+    moves += r.input.kind == fw::InputEvent::Kind::PointerMove;
+    sticks += r.input.kind == fw::InputEvent::Kind::Stick;
+  }
+  EXPECT_EQ(sticks, 0u) << "the finger's steering reached the game as a stick";
+  EXPECT_GT(moves, 1000u) << "the finger hardly moved: the run measures nothing";
+  ExpectSameTrace(rec.run, Play(rec.replay, "finger"));
+  std::filesystem::remove(rec.replay);
+}
+
 TEST(Replay, AReplayOfAnotherSimulationOrNoReplayAtAllIsRefused) {
   const Recorded rec = Record({"--scene", "Juego", "--bot", "--seed", "3", "--seconds", "5"}, "forged");
   ASSERT_EQ(rec.run.exitCode, 0) << rec.run.output;

@@ -2,8 +2,6 @@
 
 #include <zlib.h>
 
-#include <cstdio>
-#include <cstring>
 
 namespace fw {
 namespace {
@@ -55,14 +53,11 @@ std::unique_ptr<ReplayWriter> ReplayWriter::Create(const std::filesystem::path& 
   w->encoder_.Header(header);
   if (!file.empty()) {
     w->file_ = file;
-    w->out_ = std::fopen(file.c_str(), "wb");
-    if (!w->out_) {
-      error = "cannot write the replay " + file.string() + ": " + std::strerror(errno);
+    w->sink_ = ReplayFileSink::Open(file, error);
+    if (!w->sink_) {
       deflateEnd(&w->stream_->z);
       return nullptr;
     }
-    // Every write is whole and flushed at once: a stdio buffer would only be allocated mid-match.
-    std::setvbuf(w->out_, nullptr, _IONBF, 0);
   }
   w->Flush();
   return w;
@@ -80,11 +75,13 @@ void ReplayWriter::Deflate(int flush) {
 }
 
 void ReplayWriter::WriteOut() {
-  if (!out_ || writeFailed_) return;
-  const std::size_t n = compressed_.size() - written_;
-  // The C library's buffer goes to the kernel at once: a crash of the game loses nothing flushed.
-  if (std::fwrite(compressed_.data() + written_, 1, n, out_) != n || std::fflush(out_) != 0) writeFailed_ = true;
+  if (!sink_) return;
+  sink_->Append(compressed_.data() + written_, compressed_.size() - written_);
   written_ = compressed_.size();
+}
+
+void ReplayWriter::WaitWritten() {
+  if (sink_) sink_->WaitWritten();
 }
 
 void ReplayWriter::Flush() {
@@ -101,8 +98,12 @@ void ReplayWriter::End() {
   Deflate(Z_FINISH);
   WriteOut();
   ended_ = true;
-  if (out_) std::fclose(out_);
-  out_ = nullptr;
+  if (sink_) {
+    // The sink writes its last chunk before it closes; then the failure, if any, is known for good.
+    sink_->WaitWritten();
+    writeFailed_ = sink_->failed();
+    sink_.reset();
+  }
 }
 
 std::vector<std::uint8_t> ReplayWriter::Snapshot() {

@@ -1,12 +1,12 @@
 // Writes a replay as the run goes: the records are compressed into one zlib
-// stream that is flushed to the file at every Flush(), so a crash leaves a
-// file whose every flushed frame can still be read and played. End() closes
+// stream that is flushed at every Flush() and handed to the file's writer
+// thread, so a crash leaves a file whose every written frame can still be read
+// and played, and no frame waits for the disk. End() closes
 // the stream; Snapshot() gives the bytes of the replay as if it ended now
 // (what a score submission uploads) without ending it.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +14,7 @@
 
 #include "framework/replay/replay.h"
 #include "framework/replay/replay_codec.h"
+#include "framework/replay/replay_file_sink.h"
 
 namespace fw {
 
@@ -29,9 +30,11 @@ class ReplayWriter {
 
   void Frame(double dt) { encoder_.Frame(dt); ++frames_; }
   void Record(const ReplayRecord& record) { encoder_.Record(record); }
-  /// Compresses what is held and hands it to the file.
+  /// Compresses what is held and hands it to the file's writer.
   void Flush();
-  /// Ends the replay (an End record, the stream's end) and closes the file. Idempotent.
+  /// Returns once every flushed byte is in the file (tests; the end of a run waits by itself).
+  void WaitWritten();
+  /// Ends the replay (an End record, the stream's end) and closes the file once written. Idempotent.
   void End();
   /// The whole replay as if it ended now: for uploading with a score.
   std::vector<std::uint8_t> Snapshot();
@@ -39,10 +42,10 @@ class ReplayWriter {
   const std::filesystem::path& file() const { return file_; }
   std::uint64_t frames() const { return frames_; }
   bool ended() const { return ended_; }
-  /// Compressed bytes so far (the file's size after the last Flush).
+  /// Compressed bytes so far (the file's size once the last Flush is written).
   std::size_t size() const { return compressed_.size(); }
   /// A write to the file failed (a full disk): the replay goes on in memory only.
-  bool writeFailed() const { return writeFailed_; }
+  bool writeFailed() const { return writeFailed_ || (sink_ && sink_->failed()); }
 
  private:
   ReplayWriter() = default;
@@ -54,8 +57,8 @@ class ReplayWriter {
   ReplayEncoder encoder_;
   std::vector<std::uint8_t> compressed_;  // the file's bytes, kept for snapshots
   std::filesystem::path file_;
-  std::FILE* out_ = nullptr;
-  std::size_t written_ = 0;  // bytes of compressed_ already in the file
+  std::unique_ptr<ReplayFileSink> sink_;
+  std::size_t written_ = 0;  // bytes of compressed_ already handed to the sink
   std::uint64_t frames_ = 0;
   bool ended_ = false;
   bool writeFailed_ = false;

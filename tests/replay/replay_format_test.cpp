@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "framework/replay/replay_reader.h"
 #include "framework/replay/replay_writer.h"
@@ -191,6 +194,7 @@ TEST(ReplayFormat, ACrashLeavesTheFlushedFramesReadable) {
     for (int i = 0; i < 100; ++i) w->Frame(0.02);
     w->Record(Input(InputEvent::Kind::KeyDown, 0, 0, 0, "Right"));
     w->Flush();
+    w->WaitWritten();  // the writer thread's part: done by the time a crash comes
     for (int i = 0; i < 50; ++i) w->Frame(0.02);  // never flushed: lost with the crash
     // What a crashed process leaves: the file as it is now, without End.
     const auto read = fw::ReadReplayFile(file);
@@ -210,6 +214,42 @@ TEST(ReplayFormat, ACrashLeavesTheFlushedFramesReadable) {
   const auto ended = fw::ReadReplayFile(file);
   ASSERT_TRUE(ended.replay && ended.replay->complete) << ended.error;
   EXPECT_EQ(ended.replay->FrameCount(), 151u);
+  std::filesystem::remove(file);
+}
+
+// A real crash: the process dies with the writer thread in the middle of its
+// work. What was written before stays readable; what was in flight is either
+// whole in the file or not there at all.
+TEST(ReplayFormat, AKilledRecorderLeavesAReadableReplay) {
+  const auto file = TempFile("killed");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string error;
+    auto w = fw::ReplayWriter::Create(file, Header(), error);
+    if (!w) _exit(3);
+    for (int i = 0; i < 100; ++i) w->Frame(0.02);
+    w->Record(Input(InputEvent::Kind::KeyDown, 0, 0, 0, "Right"));
+    w->Flush();
+    w->WaitWritten();
+    for (int block = 0; block < 50; ++block) {
+      for (int i = 0; i < 10; ++i) w->Frame(0.02);
+      w->Record(Input(InputEvent::Kind::KeyDown, 0, 0, 0, "Left"));
+      w->Flush();
+    }
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the recorder did not get as far as its crash";
+  const auto read = fw::ReadReplayFile(file);
+  ASSERT_TRUE(read.replay) << read.error;
+  EXPECT_FALSE(read.replay->complete);
+  EXPECT_NE(read.error.find("cut off"), std::string::npos) << read.error;
+  const std::uint64_t frames = read.replay->FrameCount();
+  EXPECT_GE(frames, 100u);
+  EXPECT_LE(frames, 600u);
+  EXPECT_EQ(frames % 10, 0u) << "a chunk in flight was half written";
   std::filesystem::remove(file);
 }
 

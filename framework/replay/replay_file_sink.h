@@ -1,0 +1,52 @@
+// Puts a replay's bytes into its file off the frame. The recorder hands each
+// compressed chunk over and goes on; a thread of the sink's own appends it
+// and hands it to the kernel at once, so a crash of the game loses only the
+// chunk in flight, never what was written before it. The page has no threads
+// to spare: there the chunk goes into the in-memory file system on the spot.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fw {
+
+class ReplayFileSink {
+ public:
+  /// Creates or truncates `file`; null with `error` when it cannot be written.
+  static std::unique_ptr<ReplayFileSink> Open(const std::filesystem::path& file, std::string& error);
+  /// Writes what is still held, then closes the file.
+  ~ReplayFileSink();
+  ReplayFileSink(const ReplayFileSink&) = delete;
+  ReplayFileSink& operator=(const ReplayFileSink&) = delete;
+
+  /// Hands `size` bytes over to be appended; never waits for the disk.
+  void Append(const std::uint8_t* data, std::size_t size);
+  /// Returns once every byte handed over is in the file (or its write failed).
+  void WaitWritten();
+  /// A write failed (a full disk): nothing more is written.
+  bool failed() const;
+
+ private:
+  explicit ReplayFileSink(std::FILE* out);
+  void WriterLoop();
+
+  std::FILE* out_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable written_;
+  std::vector<std::uint8_t> pending_;  // handed over, not yet taken by the thread
+  std::vector<std::uint8_t> writing_;  // the thread's, while it writes
+  bool busy_ = false;
+  bool stopping_ = false;
+  bool failed_ = false;
+  std::thread thread_;
+};
+
+}  // namespace fw

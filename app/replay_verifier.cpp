@@ -72,7 +72,8 @@ std::string RunContent(const fw::Replay& replay, std::uint64_t lastFrame) {
   // The records in their canonical byte form, uncompressed, up to the frame
   // that settled the score: a file deflated anew, with another header, or
   // with frames added after its game over, still names the same run.
-  fw::ReplayEncoder encoder;
+  // Format 1's bytes: the digests of runs already on a board were taken of that form.
+  fw::ReplayEncoder encoder(1);
   std::uint64_t frame = replay.header.startFrame;
   for (const fw::ReplayRecord& r : replay.records) {
     if (r.kind == fw::ReplayRecord::Kind::Frame) {

@@ -49,8 +49,8 @@ vcpu=$(value cpu_seconds "$work/verify.txt")
 vrate=$(calc "$verifications / $vcpu"); mrate=$(calc "1 / $sim")
 echo "   $(value verdict "$work/verify.out"): $(value reason "$work/verify.out")" >&2
 row "verifications per CPU s, 8-minute run" "1/s" "$vrate" "$mrate" "ratio >= 0.8" "$(pass "$vrate >= 0.8 * $mrate")"
-row "replay size, 8-minute bot run" KiB "$(calc "$(stat -c %s "$work/run.krp") / 1024")" "-" "< 128" \
-  "$(pass "$(stat -c %s "$work/run.krp") < 131072")"
+row "replay size, 8-minute bot run" KiB "$(calc "$(stat -c %s "$work/run.krp") / 1024")" "-" "< 96" \
+  "$(pass "$(stat -c %s "$work/run.krp") < 98304")"
 # A person's input: a key held and let go about three times a second for the whole match.
 awk 'BEGIN { for (t = 0.5; t < 480; t += 0.35) { k = (int(t / 0.35) % 2) ? "Left" : "Right";
   printf "{\"t\": %.2f, \"key\": \"%s\", \"down\": true}\n{\"t\": %.2f, \"key\": \"%s\", \"down\": false}\n", t, k, t + 0.3, k } }' \

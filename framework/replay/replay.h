@@ -18,7 +18,10 @@ namespace fw {
 using RandomState = std::array<std::uint64_t, 4>;
 
 struct ReplayHeader {
-  static constexpr std::uint32_t kFormatVersion = 1;
+  /// 2 stores stick axes as the error of a prediction, in byte planes per block, and finger positions in sixteenths of a pixel.
+  static constexpr std::uint32_t kFormatVersion = 2;
+  /// The oldest format still read.
+  static constexpr std::uint32_t kOldestFormatVersion = 1;
   std::uint32_t formatVersion = kFormatVersion;
   /// The digest of the simulation's code and scene data, hex; a replay plays only on the same one.
   std::string simulation;

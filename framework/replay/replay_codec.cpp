@@ -34,6 +34,55 @@ bool WholeNumber(float v) {
   return std::bit_cast<std::uint32_t>(v) != 0x80000000u && std::trunc(v) == v && std::fabs(v) < kMaxExactInt;
 }
 
+bool IsAxis(int channel) { return channel == kStickX || channel == kStickY; }
+bool IsPointerChannel(int channel) { return channel == kPointerX || channel == kPointerY; }
+
+// Format 2's number tags beside format 1's (even: a whole number; 1: bits XOR the last).
+constexpr std::uint64_t kTagPredicted = 3;   // the axis' prediction error, in the block's planes
+constexpr std::uint64_t kTagSame = 5;        // the axis' last value again
+constexpr std::uint64_t kTagSixteenths = 7;  // a pointer position in sixteenths of a pixel, as a difference
+
+constexpr int kPlanes = 4;
+
+// Floats as integers in their order (-0 just below +0): neighbours on the float grid differ by 1.
+std::int64_t Ordered(std::uint32_t bits) {
+  return bits & 0x80000000u ? -static_cast<std::int64_t>(bits & 0x7fffffffu) - 1 : static_cast<std::int64_t>(bits);
+}
+std::optional<std::uint32_t> FromOrdered(std::int64_t o) {
+  if (o < -static_cast<std::int64_t>(0x80000000ll) || o > 0x7fffffffll) return std::nullopt;
+  return o < 0 ? static_cast<std::uint32_t>(-(o + 1)) | 0x80000000u : static_cast<std::uint32_t>(o);
+}
+std::uint64_t ZigZag(std::int64_t d) { return (static_cast<std::uint64_t>(d) << 1) ^ static_cast<std::uint64_t>(d >> 63); }
+std::int64_t UnZigZag(std::uint64_t u) { return static_cast<std::int64_t>((u >> 1) ^ (~(u & 1) + 1)); }
+
+// An axis easing toward its target shrinks by about the same ratio each step:
+// the next value is the last times that ratio. Anything else (a sign change,
+// a growing value) predicts the last value again. IEEE double arithmetic,
+// rounded once to float, gives every build the same prediction.
+std::uint32_t PredictAxis(const std::uint32_t history[2]) {
+  const float last = std::bit_cast<float>(history[0]);
+  const float before = std::bit_cast<float>(history[1]);
+  if (!(std::isfinite(last) && std::isfinite(before)) || last == 0.0f || before == 0.0f ||
+      std::signbit(last) != std::signbit(before))
+    return history[0];
+  const double ratio = static_cast<double>(last) / static_cast<double>(before);
+  if (ratio > 1.0) return history[0];
+  return std::bit_cast<std::uint32_t>(static_cast<float>(static_cast<double>(last) * ratio));
+}
+
+void Remember(std::uint32_t history[2], std::uint32_t bits) {
+  history[1] = history[0];
+  history[0] = bits;
+}
+
+// A pointer position that is an exact number of sixteenths of a pixel, and small enough to stay exact.
+std::optional<std::int64_t> Sixteenths(float v) {
+  const float s = v * 16.0f;
+  if (!(std::fabs(s) < kMaxExactInt) || std::trunc(s) != s || std::bit_cast<std::uint32_t>(v) == 0x80000000u)
+    return std::nullopt;
+  return static_cast<std::int64_t>(s);
+}
+
 bool IsPointer(InputEvent::Kind k) {
   return k == InputEvent::Kind::PointerDown || k == InputEvent::Kind::PointerMove || k == InputEvent::Kind::PointerUp;
 }
@@ -47,11 +96,12 @@ bool IsText(InputEvent::Kind k) {
 // --- Encoder
 
 void ReplayEncoder::Varint(std::uint64_t v) {
+  std::vector<std::uint8_t>& out = ops();
   while (v >= 0x80) {
-    out_.push_back(static_cast<std::uint8_t>(v | 0x80));
+    out.push_back(static_cast<std::uint8_t>(v | 0x80));
     v >>= 7;
   }
-  out_.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v));
 }
 
 void ReplayEncoder::Signed(std::int64_t v) {
@@ -60,16 +110,37 @@ void ReplayEncoder::Signed(std::int64_t v) {
 
 void ReplayEncoder::String(const std::string& s) {
   Varint(s.size());
-  out_.insert(out_.end(), s.begin(), s.end());
+  ops().insert(ops().end(), s.begin(), s.end());
 }
 
 void ReplayEncoder::Raw64(std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < 8; ++i) ops().push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 // Whole numbers as a difference from the channel's last whole number (low bit 0);
 // anything else as a lone 1 and its bits XOR the channel's last such bits, high byte first.
+bool ReplayEncoder::AxisNumber(float v, int channel) {
+  std::uint32_t* history = state_.axis[channel - kStickX];
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+  if (bits == history[0]) {
+    Varint(kTagSame);
+    return true;
+  }
+  if (WholeNumber(v)) {
+    Remember(history, bits);
+    return false;  // as a whole number
+  }
+  const std::int64_t miss = Ordered(bits) - Ordered(PredictAxis(history));
+  Remember(history, bits);
+  const std::uint64_t z = ZigZag(miss);
+  if (z > 0xffffffffu) return false;  // beyond the planes' four bytes: as bits
+  Varint(kTagPredicted);
+  residuals_.push_back(static_cast<std::uint32_t>(z));
+  return true;
+}
+
 void ReplayEncoder::Number(float v, int channel) {
+  if (version_ >= 2 && IsAxis(channel) && AxisNumber(v, channel)) return;
   if (WholeNumber(v)) {
     const auto whole = static_cast<std::int64_t>(v);
     const std::int64_t d = whole - state_.lastInt[channel];
@@ -77,15 +148,34 @@ void ReplayEncoder::Number(float v, int channel) {
     Varint(((static_cast<std::uint64_t>(d) << 1) ^ static_cast<std::uint64_t>(d >> 63)) << 1);
     return;
   }
+  if (version_ >= 2 && IsPointerChannel(channel)) {
+    if (auto s = Sixteenths(v)) {
+      Varint(kTagSixteenths);
+      Signed(*s - state_.lastSixteenths[channel]);
+      state_.lastSixteenths[channel] = *s;
+      return;
+    }
+  }
   Varint(1);
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
   const std::uint32_t x = bits ^ state_.lastBits[channel];
   state_.lastBits[channel] = bits;
-  for (int i = 3; i >= 0; --i) out_.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+  for (int i = 3; i >= 0; --i) ops().push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+}
+
+void ReplayEncoder::Reserve(std::size_t bytes) {
+  out_.reserve(bytes);
+  if (version_ >= 2) {
+    block_.reserve(bytes);
+    residuals_.reserve(bytes / 2);
+  }
 }
 
 void ReplayEncoder::Header(const ReplayHeader& h) {
-  Varint(h.formatVersion);
+  // The header comes before any block: written as format 1 writes, straight out.
+  const std::uint32_t version = version_;
+  version_ = 1;
+  Varint(version);
   String(h.simulation);
   String(h.scene);
   String(h.language);
@@ -98,9 +188,10 @@ void ReplayEncoder::Header(const ReplayHeader& h) {
     String(key);
     Signed(value);
   }
+  version_ = version;
 }
 
-void ReplayEncoder::FlushRun() {
+void ReplayEncoder::WriteHeldFrames() {
   if (heldFrames_ == 1) Op(kFrameSame);
   if (heldFrames_ > 1) {
     Op(kFrameRun);
@@ -109,12 +200,32 @@ void ReplayEncoder::FlushRun() {
   heldFrames_ = 0;
 }
 
+void ReplayEncoder::FlushRun() {
+  WriteHeldFrames();
+  if (version_ < 2 || block_.empty()) return;
+  // The block: its records' length, its errors' count, the records, then the errors' bytes, lowest plane first.
+  auto varint = [this](std::uint64_t v) {
+    while (v >= 0x80) {
+      out_.push_back(static_cast<std::uint8_t>(v | 0x80));
+      v >>= 7;
+    }
+    out_.push_back(static_cast<std::uint8_t>(v));
+  };
+  varint(block_.size());
+  varint(residuals_.size());
+  out_.insert(out_.end(), block_.begin(), block_.end());
+  for (int plane = 0; plane < kPlanes; ++plane)
+    for (std::uint32_t r : residuals_) out_.push_back(static_cast<std::uint8_t>(r >> (8 * plane)));
+  block_.clear();
+  residuals_.clear();
+}
+
 void ReplayEncoder::Frame(double dt) {
   if (anyFrame_ && std::bit_cast<std::uint64_t>(dt) == std::bit_cast<std::uint64_t>(state_.lastDt)) {
     ++heldFrames_;
     return;
   }
-  FlushRun();
+  WriteHeldFrames();
   anyFrame_ = true;
   state_.lastDt = dt;
   if (auto us = Micros(dt)) {
@@ -136,7 +247,7 @@ void ReplayEncoder::Record(const ReplayRecord& r) {
   // A record after held frames belongs to the last of them: it is written out on its own.
   if (heldFrames_ > 0) {
     --heldFrames_;
-    FlushRun();
+    WriteHeldFrames();
     Op(kFrameSame);
   }
   switch (r.kind) {
@@ -224,6 +335,44 @@ bool ReplayDecoder::Raw64(std::uint64_t& v) {
 bool ReplayDecoder::Number(float& v, int channel) {
   std::uint64_t tag = 0;
   if (!Varint(tag)) return false;
+  std::uint32_t* history = IsAxis(channel) ? state_.axis[channel - kStickX] : nullptr;
+  auto remember = [&] {
+    if (history) Remember(history, std::bit_cast<std::uint32_t>(v));
+  };
+  if (version_ >= 2 && history && tag == kTagSame) {
+    v = std::bit_cast<float>(history[0]);
+    return true;
+  }
+  if (version_ >= 2 && history && tag == kTagPredicted) {
+    if (residualNext_ >= residualCount_) {
+      fault_ = "more axis values than the block holds";
+      return false;
+    }
+    std::uint32_t z = 0;
+    for (int plane = 0; plane < kPlanes; ++plane)
+      z |= static_cast<std::uint32_t>(planes_[plane * residualCount_ + residualNext_]) << (8 * plane);
+    ++residualNext_;
+    const auto bits = FromOrdered(Ordered(PredictAxis(history)) + UnZigZag(z));
+    if (!bits) {
+      fault_ = "an axis value out of range";
+      return false;
+    }
+    v = std::bit_cast<float>(*bits);
+    remember();
+    return true;
+  }
+  if (version_ >= 2 && IsPointerChannel(channel) && tag == kTagSixteenths) {
+    std::int64_t d = 0;
+    if (!Signed(d)) return false;
+    const std::int64_t s = state_.lastSixteenths[channel] + d;
+    if (s <= -kMaxExactInt || s >= kMaxExactInt) {
+      fault_ = "a coordinate out of range";
+      return false;
+    }
+    state_.lastSixteenths[channel] = s;
+    v = static_cast<float>(s) / 16.0f;
+    return true;
+  }
   if (tag == 1) {
     if (end_ - p_ < 4) {
       truncated_ = true;
@@ -235,6 +384,7 @@ bool ReplayDecoder::Number(float& v, int channel) {
     const std::uint32_t bits = x ^ state_.lastBits[channel];
     state_.lastBits[channel] = bits;
     v = std::bit_cast<float>(bits);
+    remember();
     return true;
   }
   if (tag & 1) {
@@ -250,6 +400,40 @@ bool ReplayDecoder::Number(float& v, int channel) {
   }
   state_.lastInt[channel] = whole;
   v = static_cast<float>(whole);
+  remember();
+  return true;
+}
+
+bool ReplayDecoder::OpenBlock() {
+  std::uint64_t length = 0, count = 0;
+  if (!Varint(length) || !Varint(count)) return false;
+  const auto left = static_cast<std::uint64_t>(end_ - p_);
+  if (length == 0) {
+    fault_ = "an empty block";
+    return false;
+  }
+  // A block that goes past the bytes is the one a crash cut off.
+  if (length > left || count > (left - length) / kPlanes) {
+    truncated_ = true;
+    return false;
+  }
+  bytesEnd_ = end_;
+  end_ = p_ + length;
+  planes_ = end_;
+  residualCount_ = count;
+  residualNext_ = 0;
+  inBlock_ = true;
+  return true;
+}
+
+bool ReplayDecoder::CloseBlock() {
+  if (residualNext_ != residualCount_) {
+    fault_ = "axis values the block's records do not use";
+    return false;
+  }
+  p_ = planes_ + residualCount_ * kPlanes;
+  end_ = bytesEnd_;
+  inBlock_ = false;
   return true;
 }
 
@@ -263,7 +447,7 @@ bool ReplayDecoder::Header(ReplayHeader& h, std::string& error) {
     error = truncated_ ? "the header is cut off" : "the header is malformed: " + fault_;
     return false;
   }
-  if (version != ReplayHeader::kFormatVersion) {
+  if (version < ReplayHeader::kOldestFormatVersion || version > ReplayHeader::kFormatVersion) {
     error = "replay format version " + std::to_string(version) + " is not known to this game";
     return false;
   }
@@ -272,6 +456,7 @@ bool ReplayDecoder::Header(ReplayHeader& h, std::string& error) {
     return false;
   }
   h.formatVersion = static_cast<std::uint32_t>(version);
+  version_ = h.formatVersion;
   h.startFrame = start;
   h.loadedMidFrame = (flags & 1) != 0;
   h.networkReachable = (flags & 2) != 0;
@@ -295,16 +480,28 @@ bool ReplayDecoder::Header(ReplayHeader& h, std::string& error) {
 }
 
 std::optional<ReplayRecord> ReplayDecoder::Next(std::string& error) {
-  if (p_ == end_) return std::nullopt;
   const std::uint8_t* start = p_;
   auto fail = [&](const std::string& why) -> std::optional<ReplayRecord> {
-    if (truncated_) {
+    if (truncated_ && !inBlock_) {
       p_ = end_;  // a record cut off at the end: the replay stops before it
       return std::nullopt;
     }
-    error = "malformed record at byte " + std::to_string(start - begin_) + ": " + why;
+    error = "malformed record at byte " + std::to_string(start - begin_) + ": " +
+            (truncated_ ? std::string("a record runs past its block") : why);
     return std::nullopt;
   };
+  if (version_ >= 2 && !inBlock_) {
+    if (p_ == end_) return std::nullopt;
+    if (!OpenBlock()) return fail(fault_);
+  }
+  if (p_ == end_) return std::nullopt;
+  std::optional<ReplayRecord> record = Record(fail);
+  if (record && inBlock_ && p_ == end_ && !CloseBlock()) return fail(fault_);
+  return record;
+}
+
+template <typename Fail>
+std::optional<ReplayRecord> ReplayDecoder::Record(Fail& fail) {
   const std::uint8_t op = *p_++;
   ReplayRecord r;
   using K = ReplayRecord::Kind;

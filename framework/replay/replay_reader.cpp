@@ -61,7 +61,8 @@ ReplayReadResult ReadReplay(const std::uint8_t* bytes, std::size_t size, const R
     result.error = "not a replay of this game";
     return result;
   }
-  if (bytes[sizeof kReplayMagic] != ReplayHeader::kFormatVersion) {
+  if (const std::uint8_t version = bytes[sizeof kReplayMagic];
+      version < ReplayHeader::kOldestFormatVersion || version > ReplayHeader::kFormatVersion) {
     result.error = "replay format version " + std::to_string(bytes[sizeof kReplayMagic]) + " is not known to this game";
     return result;
   }

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kCompressionLevel = 5;
 // Room taken when a run starts, so recording a match allocates nothing on the
-// frame: an 8-minute bot run compresses to about 115 KiB, and the plain bytes
+// frame: an 8-minute bot run compresses to about 73 KiB, and the plain bytes
 // between two flushes (300 frames) stay under a few KiB.
 constexpr std::size_t kCompressedRoom = 256 * 1024;
 constexpr std::size_t kPlainRoom = 16 * 1024;
@@ -47,7 +47,7 @@ std::unique_ptr<ReplayWriter> ReplayWriter::Create(const std::filesystem::path& 
     return nullptr;
   }
   w->compressed_.reserve(kCompressedRoom);
-  w->encoder_.bytes().reserve(kPlainRoom);
+  w->encoder_.Reserve(kPlainRoom);
   w->compressed_.insert(w->compressed_.end(), std::begin(kReplayMagic), std::end(kReplayMagic));
   w->compressed_.push_back(static_cast<std::uint8_t>(ReplayHeader::kFormatVersion));
   w->encoder_.Header(header);

@@ -88,6 +88,32 @@ std::vector<ReplayRecord> EveryKind() {
   };
 }
 
+// A stick steered toward a target: each value about 2/3 of the last, with the
+// float grid's noise, then a swing to the other side, a value held on one
+// axis, a whole one and a tiny one. Every form an axis value can take.
+std::vector<ReplayRecord> Steering() {
+  std::vector<ReplayRecord> out = {ReplayRecord::Of(Kind::Match), Frame(1.0 / 60.0)};
+  float x = 0.9f;
+  for (int i = 0; i < 40; ++i) {
+    x = x * (2.0f / 3.0f) + (i % 3 == 0 ? 3e-8f : 0.0f);
+    out.push_back(Input(InputEvent::Kind::Stick, 1, i == 20 ? -x : x, -2.2577517e-07f));
+    out.push_back(Frame(1.0 / 60.0));
+  }
+  for (float v : {1.0f, -1.0f, 0.0f, -0.0f, std::numeric_limits<float>::denorm_min(), 0.25f, 0.5f, -0.75f}) {
+    out.push_back(Input(InputEvent::Kind::Stick, 1, v, v));
+    out.push_back(Frame(1.0 / 60.0));
+  }
+  // A finger: sixteenths of a pixel and a position that is none.
+  out.push_back(Input(InputEvent::Kind::PointerDown, 3, 201.0625f, 588.5f));
+  out.push_back(Input(InputEvent::Kind::PointerMove, 3, 202.3f, 587.9375f));
+  out.push_back(Frame(1.0 / 60.0));
+  return out;
+}
+
+// The same records as the game wrote them before format 2 (files in replay
+// folders, runs stored on boards).
+std::vector<std::uint8_t> WriteFormat1(const std::vector<ReplayRecord>& records);
+
 void ExpectSame(const ReplayRecord& a, const ReplayRecord& b, std::size_t i) {
   ASSERT_EQ(a.kind, b.kind) << "record " << i;
   switch (a.kind) {
@@ -138,6 +164,38 @@ std::vector<ReplayRecord> Merged(const std::vector<ReplayRecord>& in) {
 
 std::filesystem::path TempFile(const std::string& name) {
   return std::filesystem::temp_directory_path() / ("kestrumble-replay-" + name + "-" + std::to_string(::getpid()));
+}
+
+void ExpectReadsBack(const std::vector<ReplayRecord>& records, const std::vector<std::uint8_t>& bytes,
+                     const char* form) {
+  SCOPED_TRACE(form);
+  const fw::ReplayReadResult read = fw::ReadReplay(bytes.data(), bytes.size());
+  ASSERT_TRUE(read.replay) << read.error;
+  EXPECT_TRUE(read.error.empty()) << read.error;
+  EXPECT_TRUE(read.replay->complete);
+  const auto expected = Merged(records);
+  const auto got = Merged(read.replay->records);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) ExpectSame(expected[i], got[i], i);
+}
+
+TEST(ReplayFormat, EveryFormOfAnAxisOrAFingerComesBackBitForBitInEitherFormat) {
+  ExpectReadsBack(Steering(), Write(Steering()), "the current format");
+  ExpectReadsBack(Steering(), WriteFormat1(Steering()), "format 1");
+  ExpectReadsBack(EveryKind(), WriteFormat1(EveryKind()), "format 1, every kind");
+  // Each flush closes a block: records spread over many blocks read the same.
+  std::string error;
+  auto w = fw::ReplayWriter::Create({}, Header(), error);
+  for (const auto& r : Steering()) {
+    if (r.kind == Kind::Frame) {
+      w->Frame(r.dt);
+      w->Flush();
+    } else {
+      w->Record(r);
+    }
+  }
+  w->End();
+  ExpectReadsBack(Steering(), w->Snapshot(), "a block per frame");
 }
 
 TEST(ReplayFormat, EveryRecordComesBackBitForBit) {
@@ -266,14 +324,28 @@ TEST(ReplayFormat, EveryPrefixOfAFileReadsAsAPartialReplayOrARefusal) {
   }
 }
 
-std::vector<std::uint8_t> Compressed(const std::vector<std::uint8_t>& plain) {
+std::vector<std::uint8_t> Compressed(const std::vector<std::uint8_t>& plain,
+                                     std::uint8_t version = fw::ReplayHeader::kFormatVersion) {
   std::vector<std::uint8_t> out(std::begin(fw::kReplayMagic), std::end(fw::kReplayMagic));
-  out.push_back(fw::ReplayHeader::kFormatVersion);
+  out.push_back(version);
   uLongf size = compressBound(plain.size());
   std::vector<std::uint8_t> z(size);
   compress2(z.data(), &size, plain.data(), plain.size(), 9);
   out.insert(out.end(), z.begin(), z.begin() + static_cast<long>(size));
   return out;
+}
+
+std::vector<std::uint8_t> WriteFormat1(const std::vector<ReplayRecord>& records) {
+  fw::ReplayEncoder e(1);
+  e.Header([] {
+    fw::ReplayHeader h = Header();
+    h.formatVersion = 1;
+    return h;
+  }());
+  for (const auto& r : records) e.Record(r);
+  e.Record(ReplayRecord::Of(Kind::End));
+  e.FlushRun();
+  return Compressed(e.bytes(), 1);
 }
 
 TEST(ReplayFormat, HostileBytesAreRefusedWithTheirReason) {
@@ -285,13 +357,23 @@ TEST(ReplayFormat, HostileBytesAreRefusedWithTheirReason) {
   };
   std::vector<std::uint8_t> trailing = good;
   trailing.push_back(0);
-  fw::ReplayEncoder header;
+  // Records in format 1's form (no blocks), and format 2's blocks given byte for byte.
+  fw::ReplayEncoder header(1);
   header.Header(Header());
   auto plainWith = [&](std::vector<std::uint8_t> tail) {
     auto p = header.bytes();
     p.insert(p.end(), tail.begin(), tail.end());
+    return Compressed(p, 1);
+  };
+  fw::ReplayEncoder header2;
+  header2.Header(Header());
+  auto blocks = [&](std::vector<std::uint8_t> tail) {
+    auto p = header2.bytes();
+    p.insert(p.end(), tail.begin(), tail.end());
     return Compressed(p);
   };
+  // A frame, then a stick whose x is a predicted value (tag 3) and whose y repeats (tag 5).
+  const std::vector<std::uint8_t> predicted = {0x03, 0x02, 0x10 + 7, 1, 3, 5};
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -314,6 +396,19 @@ TEST(ReplayFormat, HostileBytesAreRefusedWithTheirReason) {
       {"a huge text", plainWith({0x03, 0x02, 0x10 + 5, 0xff, 0xff, 0x03}), "at most 4096"},
       {"a NaN pointer", plainWith({0x03, 0x02, 0x10 + 0, 0, 1, 0x7f, 0xc0, 0, 0, 0}), "not a number"},
       {"a 70-bit number", plainWith({0x03, 0x02, 0x02, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f}), "64 bits"},
+      {"an empty block", blocks({0, 0}), "an empty block"},
+      {"a record past its block", blocks({4, 0, 0x03, 0x02, 0x10 + 3, 5, 'A', 'B'}), "runs past its block"},
+      {"an axis value the block lacks", blocks({6, 0, 0x03, 0x02, 0x10 + 7, 1, 3, 5}), "more axis values"},
+      {"axis values left over", blocks({6, 2, 0x03, 0x02, 0x10 + 7, 1, 3, 5, 0, 0, 0, 0, 0, 0, 0, 0}), "do not use"},
+      // After x = 1 (a whole number), an error that leaves the float grid.
+      {"an axis off the float grid", blocks({10, 1, 0x03, 0x02, 0x10 + 7, 1, 4, 5, 0x10 + 7, 1, 3, 5, 0xfe, 0xff, 0xff, 0xff}),
+       "out of range"},
+      {"an axis beyond its range", [&] {
+         auto b = predicted;
+         b.insert(b.begin(), {6, 1});
+         b.insert(b.end(), {0x00, 0x00, 0x00, 0x80});
+         return blocks(b);
+       }(), "beyond [-1, 1]"},
   };
   for (const Case& c : cases) {
     const auto read = fw::ReadReplay(c.bytes.data(), c.bytes.size());
@@ -332,13 +427,13 @@ TEST(ReplayFormat, SizeLimitsHoldBeforeAnythingIsUnpacked) {
   EXPECT_FALSE(read.replay);
 
   // A zip bomb: a few KiB that unpack to far more than allowed.
-  fw::ReplayEncoder e;
+  fw::ReplayEncoder e(1);
   e.Header(Header());
   auto plain = e.bytes();
   plain.push_back(0x03);
   plain.push_back(0x02);
   plain.insert(plain.end(), 64 << 20, 0x01);
-  const auto bomb = Compressed(plain);
+  const auto bomb = Compressed(plain, 1);
   ASSERT_LT(bomb.size(), 1u << 20);
   read = fw::ReadReplay(bomb.data(), bomb.size());
   EXPECT_TRUE(read.tooLarge) << "error: " << read.error << " frames " << (read.replay ? read.replay->FrameCount() : 0);

@@ -141,9 +141,12 @@ void SdlInputSource::Poll(Engine&, InputState& state) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        // Finger positions are normalised to the window.
-        const float x = e.tfinger.x * static_cast<float>(m.windowW);
-        const float y = e.tfinger.y * static_cast<float>(m.windowH);
+        // Finger positions are normalised to the window. A sixteenth of a
+        // pixel is finer than any finger, and a replay stores such positions
+        // in a byte or two where an arbitrary float takes five.
+        const auto sixteenths = [](float v) { return std::round(v * 16.0f) / 16.0f; };
+        const float x = sixteenths(e.tfinger.x * static_cast<float>(m.windowW));
+        const float y = sixteenths(e.tfinger.y * static_cast<float>(m.windowH));
         const int id = m.FingerPointer(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) {
           state.PointerDown(id, x, y);

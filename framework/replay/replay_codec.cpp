@@ -95,14 +95,17 @@ bool IsText(InputEvent::Kind k) {
 
 // --- Encoder
 
-void ReplayEncoder::Varint(std::uint64_t v) {
-  std::vector<std::uint8_t>& out = ops();
+namespace {
+void PutVarint(std::vector<std::uint8_t>& out, std::uint64_t v) {
   while (v >= 0x80) {
     out.push_back(static_cast<std::uint8_t>(v | 0x80));
     v >>= 7;
   }
   out.push_back(static_cast<std::uint8_t>(v));
 }
+}  // namespace
+
+void ReplayEncoder::Varint(std::uint64_t v) { PutVarint(ops(), v); }
 
 void ReplayEncoder::Signed(std::int64_t v) {
   Varint((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63));
@@ -204,15 +207,8 @@ void ReplayEncoder::FlushRun() {
   WriteHeldFrames();
   if (version_ < 2 || block_.empty()) return;
   // The block: its records' length, its errors' count, the records, then the errors' bytes, lowest plane first.
-  auto varint = [this](std::uint64_t v) {
-    while (v >= 0x80) {
-      out_.push_back(static_cast<std::uint8_t>(v | 0x80));
-      v >>= 7;
-    }
-    out_.push_back(static_cast<std::uint8_t>(v));
-  };
-  varint(block_.size());
-  varint(residuals_.size());
+  PutVarint(out_, block_.size());
+  PutVarint(out_, residuals_.size());
   out_.insert(out_.end(), block_.begin(), block_.end());
   for (int plane = 0; plane < kPlanes; ++plane)
     for (std::uint32_t r : residuals_) out_.push_back(static_cast<std::uint8_t>(r >> (8 * plane)));

@@ -40,17 +40,27 @@ simMin=$(calc "$sim / (482 / 60)"); floorMin=$(calc "$floor / (482 / 60)")
 row "simulation CPU s per simulated minute" s "$simMin" "$floorMin" "ratio <= 3" "$(pass "$simMin <= 3 * $floorMin")"
 row "full match CPU s" s "$sim" "-" "< 1.5" "$(pass "$sim < 1.5")"
 
-echo "== verification: a server worker re-playing that match's replay, beside the match itself" >&2
-"$game" "${match[@]}" --data-dir "$work/rec" --record "$work/run.krp" --trace "$work/rec.jsonl" >/dev/null 2>&1
+echo "== verification: a server worker re-playing an 8-minute run's replay, beside the match itself" >&2
+# The bot at full skill is still playing at 482 s, and a run is verified by
+# its game over: the verified run is the same bot on the on-screen joystick
+# (a phone's player), whose game over comes at about 478 s.
+"$game" --headless --scene Juego --seconds 482 --bot-finger --seed 1 --dt 0.0166666667 --offline --data-dir "$work/rec" \
+  --record "$work/run.krp" --trace "$work/rec.jsonl" >/dev/null 2>&1
 claimed=$(awk -F'"score":' '/"ev":"gameover"/ { split($2, a, /[,}]/); s = a[1] } END { print (s == "" ? 0 : s) }' "$work/rec.jsonl")
 verifications=5
 "$bin/bench_child_stats" -- "$bin/bench_verify" "$work/run.krp" "$claimed" "$verifications" >"$work/verify.out" 2>"$work/verify.txt"
 vcpu=$(value cpu_seconds "$work/verify.txt")
 vrate=$(calc "$verifications / $vcpu"); mrate=$(calc "1 / $sim")
-echo "   $(value verdict "$work/verify.out"): $(value reason "$work/verify.out")" >&2
-row "verifications per CPU s, 8-minute run" "1/s" "$vrate" "$mrate" "ratio >= 0.8" "$(pass "$vrate >= 0.8 * $mrate")"
-row "replay size, 8-minute bot run" KiB "$(calc "$(stat -c %s "$work/run.krp") / 1024")" "-" "< 96" \
-  "$(pass "$(stat -c %s "$work/run.krp") < 98304")"
+verdict=$(value verdict "$work/verify.out")
+echo "   $verdict: $(value reason "$work/verify.out")" >&2
+row "verifications per CPU s, 8-minute run" "1/s" "$vrate" "$mrate" "ratio >= 0.8, verified" \
+  "$( [ "$verdict" = verified ] && pass "$vrate >= 0.8 * $mrate" || echo 0)"
+"$game" "${match[@]}" --data-dir "$work/bot" --record "$work/bot.krp" >/dev/null 2>&1
+row "replay size, 8-minute bot run" KiB "$(calc "$(stat -c %s "$work/bot.krp") / 1024")" "-" "< 96" \
+  "$(pass "$(stat -c %s "$work/bot.krp") < 98304")"
+# A phone's input: the verified run above, the autopilot dragging the on-screen joystick with a finger at whole pixels.
+row "replay size, 8-minute touch run" KiB "$(calc "$(stat -c %s "$work/run.krp") / 1024")" "-" "< 64" \
+  "$(pass "$(stat -c %s "$work/run.krp") < 65536")"
 # A person's input: a key held and let go about three times a second for the whole match.
 awk 'BEGIN { for (t = 0.5; t < 480; t += 0.35) { k = (int(t / 0.35) % 2) ? "Left" : "Right";
   printf "{\"t\": %.2f, \"key\": \"%s\", \"down\": true}\n{\"t\": %.2f, \"key\": \"%s\", \"down\": false}\n", t, k, t + 0.3, k } }' \
@@ -59,11 +69,6 @@ awk 'BEGIN { for (t = 0.5; t < 480; t += 0.35) { k = (int(t / 0.35) % 2) ? "Left
   --input-script "$work/keys.jsonl" --record "$work/keys.krp" >/dev/null 2>&1
 row "replay size, 8-minute keyboard run" KiB "$(calc "$(stat -c %s "$work/keys.krp") / 1024")" "-" "< 64" \
   "$(pass "$(stat -c %s "$work/keys.krp") < 65536")"
-# A phone's input: the same autopilot dragging the on-screen joystick with a finger, at whole pixels.
-"$game" --headless --scene Juego --seconds 482 --bot-finger --seed 1 --dt 0.0166666667 --offline --data-dir "$work/finger" \
-  --record "$work/finger.krp" >/dev/null 2>&1
-row "replay size, 8-minute touch run" KiB "$(calc "$(stat -c %s "$work/finger.krp") / 1024")" "-" "< 64" \
-  "$(pass "$(stat -c %s "$work/finger.krp") < 65536")"
 
 echo "== allocations on the frame path" >&2
 "$bin/bench_sim_alloc" "${match[@]}" --data-dir "$work/alloc" >"$work/alloc.json" 2>/dev/null

@@ -70,6 +70,9 @@ int RunWindow(const Options& options) {
         fw::SdlRendererConfig config;
         config.assetsDir = world.assetsDir();
         config.log = &windowLog;
+        // An installed game starts from the pixels its first run rasterised;
+        // a run that saves nothing (no data folder) keeps nothing either.
+        if (!world.dataDir().empty()) config.spriteCacheDir = world.dataDir() / "cache" / "sprites";
         // Benchmarks measure drawing, not the display's refresh: KESTRUMBLE_VSYNC=0 turns vsync off.
         if (const char* v = std::getenv("KESTRUMBLE_VSYNC"); v && std::strcmp(v, "0") == 0) config.vsync = false;
         // Only a screenshot reads a shown frame back; without one every frame goes

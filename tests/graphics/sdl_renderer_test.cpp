@@ -221,6 +221,55 @@ TEST_F(OffscreenTest, SpritesRasteriseAtDrawnSizeOnlyWhenTheSizeStepChanges) {
   EXPECT_TRUE(lines_.empty()) << lines_.front();
 }
 
+// With a raster cache folder the first run stores what it rasterised and the
+// next one reads it back: the frames are the same pixel for pixel as a run
+// without the cache (edges and a gradient included), and an edited SVG is
+// rasterised afresh rather than read stale.
+TEST_F(OffscreenTest, RasterCacheGivesTheSameFramesAndMissesAnEditedImage) {
+  std::ofstream(assets_ / "sprites" / "round.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10' viewBox='0 0 10 10'>"
+         "<defs><linearGradient id='g'><stop offset='0' stop-color='#f80'/><stop offset='1' stop-color='#08f'/>"
+         "</linearGradient></defs><circle cx='5' cy='5' r='4.3' fill='url(#g)' opacity='0.8'/></svg>";
+  const auto cacheDir = assets_ / "cache";
+  auto frame = [&](const std::filesystem::path& cache, std::uint64_t* fromDisk) {
+    SdlRendererConfig config;
+    config.offscreen = true;
+    config.width = 640;
+    config.height = 360;
+    config.assetsDir = assets_;
+    config.log = &log_;
+    config.spriteCacheDir = cache;
+    std::string error;
+    auto renderer = SdlRenderer::Create(config, &error);
+    EXPECT_NE(renderer, nullptr) << error;
+    DrawList list;
+    list.Add(SpriteDraw{.image = "round.svg", .width = 0.63f, .height = 0.41f});
+    list.Add(SpriteDraw{.image = "round.svg", .x = 0.6f, .width = 0.2f, .height = 0.2f});
+    renderer->Render(list);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer->ReadLastFrame(px, &w, &h));
+    *fromDisk = renderer->stats().spritesFromDisk;
+    return px;
+  };
+  std::uint64_t fromDisk = 0;
+  const auto plain = frame({}, &fromDisk);
+  EXPECT_EQ(fromDisk, 0u);
+  const auto first = frame(cacheDir, &fromDisk);
+  EXPECT_EQ(fromDisk, 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cacheDir), {}), 2);  // two raster sizes
+  const auto cached = frame(cacheDir, &fromDisk);
+  EXPECT_EQ(fromDisk, 2u);
+  EXPECT_TRUE(first == plain);
+  EXPECT_TRUE(cached == plain);
+
+  WriteSprite("round.svg", "#00ff00");
+  const auto edited = frame(cacheDir, &fromDisk);
+  EXPECT_EQ(fromDisk, 0u);
+  EXPECT_EQ(edited[180 * 640 + 320], 0xFF00FF00u);
+  EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
 TEST_F(OffscreenTest, LayersDecideWhatIsOnTop) {
   DrawList list;
   // Added out of order; the higher layer wins, and within a layer the later one.

@@ -84,7 +84,8 @@ struct SdlRenderer::Impl {
   }
 
   void MakeCaches(RenderStats& stats) {
-    sprites = std::make_unique<SdlSpriteCache>(renderer, config.assetsDir / "sprites", config.log, stats);
+    sprites = std::make_unique<SdlSpriteCache>(renderer, config.assetsDir / "sprites", config.log, stats,
+                                               config.spriteCacheDir);
     texts = std::make_unique<SdlTextCache>(renderer, *fonts, stats);
   }
 

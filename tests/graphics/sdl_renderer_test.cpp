@@ -92,6 +92,51 @@ TEST_F(OffscreenTest, TextIsRasterisedOnceAndDrawnFromTheCacheAfterwards) {
   EXPECT_EQ(renderer_->stats().textRasterisations, 7u);
 }
 
+// A boxed text is fitted (measured at several sizes) when it, its box, its
+// font or the window's scale changes, not every frame; the frames drawn from
+// the kept size are the same pixels as the frame that searched for it.
+TEST_F(OffscreenTest, FittedTextsSearchTheirSizeOnlyWhenSomethingChanges) {
+  DrawList list;
+  auto fill = [&](std::string_view text, float boxWidth) {
+    list.Clear();
+    list.Add(TextDraw{.text = text, .font = "Plain", .x = 320, .y = 100, .pixelSize = 40, .boxWidth = boxWidth,
+                      .boxHeight = 44, .minPixelSize = 8});
+    list.Add(TextDraw{.text = "no box", .font = "Plain", .x = 320, .y = 300});
+  };
+  auto frame = [&] {
+    renderer_->Render(list);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer_->ReadLastFrame(px, &w, &h));
+    return px;
+  };
+  fill("a caption far too long for its box", 200);
+  const auto searched = frame();
+  EXPECT_EQ(renderer_->stats().textFitSearches, 1u);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame() == searched) << "frame " << i << " from the kept size";
+  EXPECT_EQ(renderer_->stats().textFitSearches, 1u);
+  // The same text with another box or another text in the same box: fitted again.
+  fill("a caption far too long for its box", 160);
+  frame();
+  EXPECT_EQ(renderer_->stats().textFitSearches, 2u);
+  fill("another caption, too long as well", 160);
+  frame();
+  EXPECT_EQ(renderer_->stats().textFitSearches, 3u);
+  // Back to the first: its fit is still known, and it draws as it did.
+  fill("a caption far too long for its box", 200);
+  EXPECT_TRUE(frame() == searched);
+  EXPECT_EQ(renderer_->stats().textFitSearches, 3u);
+  const TextFit fit = renderer_->FitText(TextDraw{.text = "a caption far too long for its box", .font = "Plain",
+                                                  .pixelSize = 40, .boxWidth = 200, .boxHeight = 44,
+                                                  .minPixelSize = 8});
+  EXPECT_TRUE(fit.fits);
+  EXPECT_LT(fit.pixelSize, 40.0f);
+  // A resize changes the scale: a new fit.
+  renderer_->SetOutputSize(1280, 720);
+  frame();
+  EXPECT_EQ(renderer_->stats().textFitSearches, 4u);
+}
+
 TEST_F(OffscreenTest, TextDrawsInItsColourAroundItsAnchor) {
   DrawList list;
   list.Add(TextDraw{.text = "HHH", .font = "Occidental", .x = 640, .y = 360, .pixelSize = 80,

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "framework/runtime/debug_log.h"
 
@@ -108,7 +108,9 @@ SDL_Surface* SdlSpriteCache::LoadSvg(const std::filesystem::path& file, int w, i
     SDL_SetError("cannot open %s", file.c_str());
     return nullptr;
   }
-  const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream bytes;
+  bytes << in.rdbuf();  // whole buffers, not a character at a time
+  const std::string source = std::move(bytes).str();
   if (rasters_) {
     if (auto found = rasters_->Find(source, w, h)) {
       cached = std::move(*found);

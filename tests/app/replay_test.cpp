@@ -12,6 +12,8 @@
 #include "framework/replay/replay_reader.h"
 #include "framework/replay/replay_writer.h"
 #include "tests/app/headless_run.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -24,18 +26,15 @@ std::string Fixed(double v) {
   return b;
 }
 
-std::filesystem::path Temp(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("kestrumble-replay-" + name + "-" + std::to_string(::getpid()));
-}
-
 struct Recorded {
   RunResult run;
   std::filesystem::path replay;
 };
 
-Recorded Record(std::vector<std::string> args, const std::string& name) {
+/// Records the run into `folder`.
+Recorded Record(std::vector<std::string> args, const std::string& name, const test_support::TempFolder& folder) {
   Recorded r;
-  r.replay = Temp(name + ".krp");
+  r.replay = folder / (name + ".krp");
   args.insert(args.end(), {"--record", r.replay.string(), "--snapshot-every", "0.5"});
   r.run = RunHeadless(args, name);
   return r;
@@ -73,11 +72,11 @@ TEST(Replay, ABotMatchPlaysBackToTheSameTrace) {
   } cases[] = {{"7", "0.016666666666666666"}, {"42", "0.02"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("seed ") + c.seed + " dt " + c.dt);
+    const test_support::TempFolder folder;
     const Recorded rec = Record({"--scene", "Juego", "--bot", "--seed", c.seed, "--dt", c.dt, "--seconds", "90"},
-                                std::string("bot") + c.seed);
+                                std::string("bot") + c.seed, folder);
     ASSERT_EQ(rec.run.exitCode, 0) << rec.run.output;
     ExpectSameTrace(rec.run, Play(rec.replay, std::string("bot") + c.seed));
-    std::filesystem::remove(rec.replay);
   }
 }
 
@@ -92,7 +91,8 @@ TEST(Replay, TypingButtonsTheVideoAndARestartPlayBackToTheSameTrace) {
   ASSERT_EQ(over.size(), 1u) << probe.output;
   const double g = over[0]["t"].get<double>();
 
-  const std::filesystem::path script = Temp("script.jsonl");
+  const test_support::TempFolder folder;
+  const std::filesystem::path script = folder / "script.jsonl";
   {
     std::ofstream out(script);
     out << R"({"t": )" << Fixed(g + 1.0) << R"(, "type": "Ana", "into": "Canvas/ponerNick/Input"})" << "\n"
@@ -109,8 +109,7 @@ TEST(Replay, TypingButtonsTheVideoAndARestartPlayBackToTheSameTrace) {
   }
   auto args = common;
   args.insert(args.end(), {"--seconds", Fixed(g + 30.0), "--input-script", script.string()});
-  const Recorded rec = Record(args, "flow");
-  std::filesystem::remove(script);
+  const Recorded rec = Record(args, "flow", folder);
   ASSERT_EQ(rec.run.exitCode, 0) << rec.run.output;
   ASSERT_EQ(rec.run.Events("scene").size(), 2u) << "the restart loads the match again";
 
@@ -121,19 +120,18 @@ TEST(Replay, TypingButtonsTheVideoAndARestartPlayBackToTheSameTrace) {
   EXPECT_EQ(matches, 2) << "each match records the random state it began with";
 
   ExpectSameTrace(rec.run, Play(rec.replay, "flow"));
-  std::filesystem::remove(rec.replay);
 }
 
 TEST(Replay, ARunFromTheMenuIsRecordedFromItsFirstMatch) {
-  const std::filesystem::path script = Temp("menu.jsonl");
+  const test_support::TempFolder folder;
+  const std::filesystem::path script = folder / "menu.jsonl";
   {
     std::ofstream out(script);
     out << R"({"t": 1.0, "click": "MenuCanvas/Jugar"})" << "\n";
   }
   const Recorded rec = Record({"--scene", "Menu", "--bot", "--seed", "5", "--seconds", "40", "--input-script",
                                script.string()},
-                              "menu");
-  std::filesystem::remove(script);
+                              "menu", folder);
   ASSERT_EQ(rec.run.exitCode, 0) << rec.run.output;
   const RunResult played = Play(rec.replay, "menu");
   ASSERT_EQ(played.exitCode, 0) << played.output;
@@ -141,11 +139,11 @@ TEST(Replay, ARunFromTheMenuIsRecordedFromItsFirstMatch) {
   const std::size_t from = rec.run.traceText.find("{\"ev\":\"scene\",", 1);
   ASSERT_NE(from, std::string::npos) << "the menu never started a match";
   EXPECT_TRUE(rec.run.traceText.substr(from) == played.traceText);
-  std::filesystem::remove(rec.replay);
 }
 
 TEST(Replay, AReplayOfAnotherSimulationOrNoReplayAtAllIsRefused) {
-  const Recorded rec = Record({"--scene", "Juego", "--bot", "--seed", "3", "--seconds", "5"}, "forged");
+  const test_support::TempFolder folder;
+  const Recorded rec = Record({"--scene", "Juego", "--bot", "--seed", "3", "--seconds", "5"}, "forged", folder);
   ASSERT_EQ(rec.run.exitCode, 0) << rec.run.output;
   auto read = fw::ReadReplayFile(rec.replay);
   ASSERT_TRUE(read.replay) << read.error;
@@ -167,11 +165,10 @@ TEST(Replay, AReplayOfAnotherSimulationOrNoReplayAtAllIsRefused) {
   EXPECT_NE(forged.output.find("another version of the game"), std::string::npos) << forged.output;
   EXPECT_TRUE(forged.trace.empty());
 
-  std::ofstream(rec.replay, std::ios::binary) << "not a replay";
+  test_support::WriteFile(rec.replay, "not a replay");
   const RunResult junk = Play(rec.replay, "junk");
   EXPECT_EQ(junk.exitCode, 1);
   EXPECT_NE(junk.output.find("not a replay of this game"), std::string::npos) << junk.output;
-  std::filesystem::remove(rec.replay);
 }
 
 }  // namespace

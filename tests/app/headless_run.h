@@ -2,12 +2,14 @@
 // tests, benchmarks and tools rely on.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,29 @@ inline RunResult RunHeadless(const std::vector<std::string>& args, const std::st
     if (!line.empty()) result.trace.push_back(nlohmann::json::parse(line));
   }
   return result;
+}
+
+/// A game time as an input script's "t" takes it: seconds, two decimals.
+inline std::string ScriptTime(double seconds) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", seconds);
+  return buffer;
+}
+
+/// The one game over these arguments reach within `seconds` of play (the
+/// same seed and frame time play the same match, so a script for the real run
+/// can be timed from it); nothing, with a failure that shows the run's output,
+/// when the run fails or does not end in exactly one game over.
+inline std::optional<nlohmann::json> GameOverOf(std::vector<std::string> args, const std::string& seconds,
+                                                const std::string& name) {
+  args.insert(args.end(), {"--seconds", seconds});
+  const RunResult probe = RunHeadless(args, name);
+  const auto over = probe.Events("gameover");
+  if (probe.exitCode != 0 || over.size() != 1) {
+    ADD_FAILURE() << name << ": exit code " << probe.exitCode << ", " << over.size() << " game overs\n" << probe.output;
+    return std::nullopt;
+  }
+  return over[0];
 }
 
 }  // namespace app::testing

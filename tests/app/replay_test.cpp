@@ -17,14 +17,10 @@
 
 namespace {
 
+using app::testing::GameOverOf;
 using app::testing::RunHeadless;
 using app::testing::RunResult;
-
-std::string Fixed(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.2f", v);
-  return b;
-}
+using app::testing::ScriptTime;
 
 struct Recorded {
   RunResult run;
@@ -83,32 +79,28 @@ TEST(Replay, ABotMatchPlaysBackToTheSameTrace) {
 TEST(Replay, TypingButtonsTheVideoAndARestartPlayBackToTheSameTrace) {
   const std::vector<std::string> common = {"--scene", "Juego", "--bot", "--bot-skill", "0", "--seed", "2", "--dt",
                                            "0.02"};
-  auto probeArgs = common;
-  probeArgs.insert(probeArgs.end(), {"--seconds", "150"});
-  const RunResult probe = RunHeadless(probeArgs, "replay-probe");
-  ASSERT_EQ(probe.exitCode, 0) << probe.output;
-  const auto over = probe.Events("gameover");
-  ASSERT_EQ(over.size(), 1u) << probe.output;
-  const double g = over[0]["t"].get<double>();
+  const auto over = GameOverOf(common, "150", "replay-probe");
+  ASSERT_TRUE(over);
+  const double g = (*over)["t"].get<double>();
 
   const test_support::TempFolder folder;
   const std::filesystem::path script = folder / "script.jsonl";
   {
     std::ofstream out(script);
-    out << R"({"t": )" << Fixed(g + 1.0) << R"(, "type": "Ana", "into": "Canvas/ponerNick/Input"})" << "\n"
-        << R"({"t": )" << Fixed(g + 1.2) << R"(, "click": "Canvas/ponerNick/Guardar"})" << "\n"
-        << R"({"t": )" << Fixed(g + 5.0) << R"(, "click": "Canvas/GameOver/VerVideo"})" << "\n"
-        << R"({"t": )" << Fixed(g + 10.0) << R"(, "click": "AdVideo/Skip"})" << "\n"
-        << R"({"t": )" << Fixed(g + 12.0) << R"(, "click": "Canvas/botonRestart"})" << "\n"
-        << R"({"t": )" << Fixed(g + 13.0) << R"(, "pointer": [640, 600], "down": true})" << "\n"
-        << R"({"t": )" << Fixed(g + 14.0) << R"(, "pointer": [300, 600]})" << "\n"
-        << R"({"t": )" << Fixed(g + 15.0) << R"(, "pointer": [300, 600], "down": false})" << "\n"
-        << R"({"t": )" << Fixed(g + 16.0) << R"(, "click": "Canvas/Pausa"})" << "\n"
-        << R"({"t": )" << Fixed(g + 17.5) << R"(, "key": "P", "down": true})" << "\n"
-        << R"({"t": )" << Fixed(g + 17.6) << R"(, "key": "P", "down": false})" << "\n";
+    out << R"({"t": )" << ScriptTime(g + 1.0) << R"(, "type": "Ana", "into": "Canvas/ponerNick/Input"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 1.2) << R"(, "click": "Canvas/ponerNick/Guardar"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 5.0) << R"(, "click": "Canvas/GameOver/VerVideo"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 10.0) << R"(, "click": "AdVideo/Skip"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 12.0) << R"(, "click": "Canvas/botonRestart"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 13.0) << R"(, "pointer": [640, 600], "down": true})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 14.0) << R"(, "pointer": [300, 600]})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 15.0) << R"(, "pointer": [300, 600], "down": false})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 16.0) << R"(, "click": "Canvas/Pausa"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 17.5) << R"(, "key": "P", "down": true})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 17.6) << R"(, "key": "P", "down": false})" << "\n";
   }
   auto args = common;
-  args.insert(args.end(), {"--seconds", Fixed(g + 30.0), "--input-script", script.string()});
+  args.insert(args.end(), {"--seconds", ScriptTime(g + 30.0), "--input-script", script.string()});
   const Recorded rec = Record(args, "flow", folder);
   ASSERT_EQ(rec.run.exitCode, 0) << rec.run.output;
   ASSERT_EQ(rec.run.Events("scene").size(), 2u) << "the restart loads the match again";

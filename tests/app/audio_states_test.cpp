@@ -25,8 +25,8 @@
 #include "app/game_world.h"
 #include "framework/platform/openal/openal_audio_backend.h"
 #include "player/BarraEnergia.h"
-#include "tests/support/files.h"
 #include "tests/support/ci_run.h"
+#include "tests/support/files.h"
 #include "tests/support/game_options.h"
 #include "tests/support/temp_folder.h"
 

@@ -31,9 +31,10 @@ std::unique_ptr<test_support::FakeTransport> BoardWithAReplay(std::vector<std::u
     r.entries.push_back({1, "Bea", "b", 500, std::nullopt});
     return r;
   };
-  board->fetchReplay = [replay = std::move(replay)](const std::string& id) -> fw::LeaderboardOutcome<std::vector<std::uint8_t>> {
-    if (id != kReplayId) return fw::LeaderboardError{"FetchReplay", 404, "not_found", "no such replay"};
-    return replay;
+  board->fetchReplay = [replay = std::move(replay)](const std::string& id) {
+    using Outcome = fw::LeaderboardOutcome<std::vector<std::uint8_t>>;
+    if (id != kReplayId) return Outcome{fw::LeaderboardError{"FetchReplay", 404, "not_found", "no such replay"}};
+    return Outcome{replay};
   };
   return board;
 }

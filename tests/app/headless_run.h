@@ -3,8 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/game_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace app::testing {
@@ -32,11 +31,7 @@ struct RunResult {
   }
 };
 
-inline std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using test_support::ShellQuote;
 
 /// Runs `kestrumble --headless` with the arguments, a fresh data folder and a
 /// trace; `name` only tells a reader of a failing command which run it was.
@@ -45,17 +40,12 @@ inline RunResult RunHeadless(const std::vector<std::string>& args, const std::st
   const std::filesystem::path dir = folder / name;
   std::filesystem::create_directories(dir);
   const std::filesystem::path trace = dir / "trace.jsonl";
-  std::string command = Quote(KESTRUMBLE_BINARY_DIR "/app/kestrumble") + " --headless --data-dir " +
-                        Quote((dir / "data").string()) + " --trace " + Quote(trace.string());
-  for (auto& a : args) command += " " + Quote(a);
-  command += " 2>&1";
+  std::vector<std::string> all = {"--data-dir", (dir / "data").string(), "--trace", trace.string()};
+  all.insert(all.end(), args.begin(), args.end());
+  const test_support::GameProcess run = test_support::RunGameProcess(all);
   RunResult result;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  result.exitCode = run.exitCode;
+  result.output = run.output;
   std::ifstream in(trace, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
     result.traceText += line + "\n";

@@ -22,6 +22,7 @@ namespace {
 
 using app::testing::RunHeadless;
 using app::testing::RunResult;
+using app::testing::ShellQuote;
 using server::testing::ApiServer;
 using server::testing::Json;
 
@@ -171,11 +172,11 @@ TEST(Verification, AReplayRecordedByTheOtherBuildVerifiesHere) {
   if (!std::filesystem::exists(other)) GTEST_SKIP() << "no other build at " << other;
   const test_support::TempFolder folder;
   const std::filesystem::path& dir = folder.path();
-  const std::string command = app::testing::Quote(other.string()) +
+  const std::string command = ShellQuote(other.string()) +
                               " --headless --scene Juego --bot --bot-skill 0.5 --seed 3 --dt 0.02 --seconds 110"
-                              " --offline --data-dir " + app::testing::Quote((dir / "data").string()) +
-                              " --record " + app::testing::Quote((dir / "run.krp").string()) +
-                              " --trace " + app::testing::Quote((dir / "trace.jsonl").string()) + " >/dev/null 2>&1";
+                              " --offline --data-dir " + ShellQuote((dir / "data").string()) +
+                              " --record " + ShellQuote((dir / "run.krp").string()) +
+                              " --trace " + ShellQuote((dir / "trace.jsonl").string()) + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   int score = -1;
   std::ifstream trace(dir / "trace.jsonl");

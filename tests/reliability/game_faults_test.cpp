@@ -46,6 +46,17 @@ struct LogLines {
   }
 };
 
+// The game in the test's process with every line of its log kept. The lines
+// outlive the world: its teardown may still write some.
+struct WatchedGame {
+  explicit WatchedGame(const app::Options& options, std::unique_ptr<fw::LeaderboardTransport> transport = nullptr)
+      : world(options, true, std::move(transport)) {
+    log.Watch(world);
+  }
+  LogLines log;
+  app::GameWorld world;
+};
+
 app::Options BaseOptions(const test_support::TempFolder& folder, const char* scene) {
   return test_support::OfflineRun(scene, folder / "data", 11);
 }
@@ -63,9 +74,9 @@ TEST_P(VideoSkipTest, SkippingTheVideoPaysACreditAndGivesTheGameBack) {
   std::ofstream(script) << R"({"t": 2.5, "click": "MenuCanvas/VerVideo"})" << "\n" << GetParam().skipLine << "\n";
   app::Options options = BaseOptions(folder, "Menu");
   options.inputScript = script;
-  app::GameWorld world(options, true);
-  LogLines log;
-  log.Watch(world);
+  WatchedGame game(options);
+  app::GameWorld& world = game.world;
+  LogLines& log = game.log;
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
 
@@ -196,9 +207,9 @@ TEST_P(UnreachableLeaderboardTest, TheMatchPlaysToGameOverAndShowsTheNotice) {
   test_support::TempFolder folder;
   app::Options options = BaseOptions(folder, "Juego");
   options.leaderboard = server.url();
-  app::GameWorld world(options, true);
-  LogLines log;
-  log.Watch(world);
+  WatchedGame game(options);
+  app::GameWorld& world = game.world;
+  LogLines& log = game.log;
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
   PlayToGameOverAndAskForTheRanking(world);
@@ -231,11 +242,11 @@ std::unique_ptr<test_support::FakeTransport> HeldTransport(test_support::Gate& g
 TEST(HeldLeaderboard, FramesRunOnAndTheMatchEndsWhileARequestIsHeld) {
   test_support::Gate gate;
   test_support::TempFolder folder;
-  app::GameWorld world(BaseOptions(folder, "Juego"), true, HeldTransport(gate));
+  WatchedGame game(BaseOptions(folder, "Juego"), HeldTransport(gate));
+  app::GameWorld& world = game.world;
+  LogLines& log = game.log;
   // Opened before the world goes: the client's teardown waits for the request in progress.
   test_support::OpenOnExit release(gate);
-  LogLines log;
-  log.Watch(world);
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
 

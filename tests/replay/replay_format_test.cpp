@@ -16,6 +16,7 @@
 
 #include "framework/replay/replay_reader.h"
 #include "framework/replay/replay_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -162,10 +163,6 @@ std::vector<ReplayRecord> Merged(const std::vector<ReplayRecord>& in) {
   return out;
 }
 
-std::filesystem::path TempFile(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("kestrumble-replay-" + name + "-" + std::to_string(::getpid()));
-}
-
 void ExpectReadsBack(const std::vector<ReplayRecord>& records, const std::vector<std::uint8_t>& bytes,
                      const char* form) {
   SCOPED_TRACE(form);
@@ -244,7 +241,8 @@ TEST(ReplayFormat, AnEightMinuteRunOfKeysAndMouseDragsIsSmall) {
 }
 
 TEST(ReplayFormat, ACrashLeavesTheFlushedFramesReadable) {
-  const auto file = TempFile("crash");
+  const test_support::TempFolder folder;
+  const auto file = folder / "crash.krp";
   std::string error;
   {
     auto w = fw::ReplayWriter::Create(file, Header(), error);
@@ -272,14 +270,14 @@ TEST(ReplayFormat, ACrashLeavesTheFlushedFramesReadable) {
   const auto ended = fw::ReadReplayFile(file);
   ASSERT_TRUE(ended.replay && ended.replay->complete) << ended.error;
   EXPECT_EQ(ended.replay->FrameCount(), 151u);
-  std::filesystem::remove(file);
 }
 
 // A real crash: the process dies with the writer thread in the middle of its
 // work. What was written before stays readable; what was in flight is either
 // whole in the file or not there at all.
 TEST(ReplayFormat, AKilledRecorderLeavesAReadableReplay) {
-  const auto file = TempFile("killed");
+  const test_support::TempFolder folder;
+  const auto file = folder / "killed.krp";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -308,7 +306,6 @@ TEST(ReplayFormat, AKilledRecorderLeavesAReadableReplay) {
   EXPECT_GE(frames, 100u);
   EXPECT_LE(frames, 600u);
   EXPECT_EQ(frames % 10, 0u) << "a chunk in flight was half written";
-  std::filesystem::remove(file);
 }
 
 TEST(ReplayFormat, EveryPrefixOfAFileReadsAsAPartialReplayOrARefusal) {

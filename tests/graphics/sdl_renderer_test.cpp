@@ -9,6 +9,7 @@
 
 #include "framework/graphics/null_renderer.h"
 #include "framework/runtime/debug_log.h"
+#include "tests/support/temp_folder.h"
 
 namespace fw {
 namespace {
@@ -19,18 +20,13 @@ constexpr std::uint32_t kMagenta = 0xFFFF00FFu;
 class OffscreenTest : public testing::Test {
  protected:
   void SetUp() override {
-    assets_ = std::filesystem::path(testing::TempDir()) /
-              ("gfx_assets_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(assets_);
+    assets_ = folder_.path();
     std::filesystem::create_directories(assets_ / "sprites");
     log_.SetEchoToStderr(false);
     log_.AddObserver([this](std::string_view line) { lines_.emplace_back(line); });
     Make(640, 360);
   }
-  void TearDown() override {
-    renderer_.reset();
-    std::filesystem::remove_all(assets_);
-  }
+  void TearDown() override { renderer_.reset(); }
   void Make(int w, int h) {
     SdlRendererConfig config;
     config.offscreen = true;
@@ -60,6 +56,7 @@ class OffscreenTest : public testing::Test {
     return n;
   }
 
+  test_support::TempFolder folder_;
   std::filesystem::path assets_;
   DebugLog log_;
   std::vector<std::string> lines_;
@@ -379,10 +376,10 @@ TEST(SdlRendererWindow, OpensAWindowAndSavesItsFrame) {
   DrawList list;
   list.Add(RectDraw{.x = 640, .y = 360, .width = 100, .height = 100});
   renderer->Render(list);
-  auto file = std::filesystem::path(testing::TempDir()) / "gfx_window_shot.png";
+  const test_support::TempFolder folder;
+  const auto file = folder / "gfx_window_shot.png";
   ASSERT_TRUE(renderer->SaveScreenshot(file));
   EXPECT_EQ(PngSize(file), (std::pair<std::uint32_t, std::uint32_t>{1280, 720}));
-  std::filesystem::remove(file);
 }
 
 TEST(NullRenderer, CountsFramesAndCommands) {

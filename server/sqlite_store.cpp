@@ -48,9 +48,15 @@ class SqliteConnection {
       throw std::runtime_error(msg);
     }
     sqlite3_busy_timeout(db_, 5000);
+    // Rows here are tens of bytes and a commit logs every page it touched in
+    // whole: small pages log a third of the bytes a score costs with 4 KB
+    // ones. Only a new database takes it; an existing one keeps its size.
+    Exec("PRAGMA page_size=1024");
     Exec("PRAGMA journal_mode=WAL");
-    // NORMAL keeps every committed transaction across a process crash; only a
-    // power loss may drop the last ones.
+    // NORMAL: a commit is in the log, in the operating system's hands, before
+    // it returns, so a killed process loses nothing; the log reaches the disk
+    // before any checkpoint copies it (see WalCheckpointer), so a power loss
+    // may drop the last transactions but never leaves a broken database.
     Exec("PRAGMA synchronous=NORMAL");
     Exec("PRAGMA foreign_keys=ON");
   }
@@ -112,6 +118,16 @@ class SqliteConnection {
   }
 
   int Changes() const { return sqlite3_changes(db_); }
+  sqlite3* handle() { return db_; }
+
+  /// The first column of the first row of `sql`, as text ("" for none).
+  std::string QueryText(const char* sql) {
+    sqlite3_stmt* stmt = Prepare(sql);
+    std::string out;
+    if (Step(stmt) == SQLITE_ROW) out = Text(stmt, 0).value_or("");
+    sqlite3_reset(stmt);
+    return out;
+  }
 
   void Check(int rc, const char* what) {
     if (rc != SQLITE_OK) Fail(db_, rc, what);
@@ -207,13 +223,19 @@ void CreatePrivately(const std::string& path) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path, int pool_size) {
+SqliteStore::SqliteStore(const std::string& path, int pool_size, WalLimits wal) {
   CreatePrivately(path);
   // Every connection to ":memory:" is a database of its own, so it gets one.
   const int n = path == ":memory:" ? 1 : std::max(1, pool_size);
   for (int i = 0; i < n; ++i) {
     idle_.push_back(std::make_unique<SqliteConnection>(path));
     if (i == 0) Migrate(*idle_.back());
+  }
+  // An in-memory database has no log to keep.
+  static constexpr char kJournalMode[] = "PRAGMA journal_mode";
+  if (idle_.front()->QueryText(kJournalMode) == "wal") {
+    checkpointer_ = std::make_unique<WalCheckpointer>(path, gate_, wal);
+    for (auto& c : idle_) checkpointer_->Watch(c->handle());
   }
 }
 
@@ -241,6 +263,7 @@ std::optional<PlayerRecord> SqliteStore::FindPlayer(const std::string& player_id
 
 bool SqliteStore::InsertPlayer(const std::string& player_id, const std::string& custom_id_hash, std::int64_t created_at) {
   Lease c(*this);
+  WriteGate::Pass pass(gate_);
   sqlite3_stmt* s = c->Prepare(schema::kInsertPlayer);
   c->Bind(s, 1, player_id);
   c->Bind(s, 2, custom_id_hash);
@@ -253,6 +276,7 @@ bool SqliteStore::InsertPlayer(const std::string& player_id, const std::string& 
 
 bool SqliteStore::SetDisplayName(const std::string& player_id, const std::string& display_name) {
   Lease c(*this);
+  WriteGate::Pass pass(gate_);
   sqlite3_stmt* s = c->Prepare(schema::kSetDisplayName);
   c->Bind(s, 1, display_name);
   c->Bind(s, 2, player_id);
@@ -265,6 +289,7 @@ bool SqliteStore::SetDisplayName(const std::string& player_id, const std::string
 void SqliteStore::ApplyScores(const std::vector<ScoreWrite>& writes) {
   if (writes.empty()) return;
   Lease c(*this);
+  WriteGate::Pass pass(gate_);
   Transaction tx(*c);
   for (const auto& w : writes) {
     sqlite3_stmt* s = c->Prepare(schema::kUpsertScore);
@@ -280,6 +305,7 @@ void SqliteStore::ApplyScores(const std::vector<ScoreWrite>& writes) {
 
 VerifiedWriteResult SqliteStore::ApplyVerifiedScore(const VerifiedWrite& w) {
   Lease c(*this);
+  WriteGate::Pass pass(gate_);
   Transaction tx(*c);
   sqlite3_stmt* s = c->Prepare(schema::kClaimRun);
   c->Bind(s, 1, w.content_hash);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "server/store.h"
+#include "server/wal_checkpointer.h"
+#include "server/write_gate.h"
 
 namespace server {
 
@@ -17,7 +19,8 @@ class SqliteConnection;
 class SqliteStore : public Store {
  public:
   /// `path` is a file name or ":memory:" (one private in-memory database).
-  explicit SqliteStore(const std::string& path, int pool_size = 4);
+  /// `wal` bounds the write-ahead log of a file database.
+  explicit SqliteStore(const std::string& path, int pool_size = 4, WalLimits wal = {});
   ~SqliteStore() override;
 
   std::optional<PlayerRecord> FindByCustomIdHash(const std::string& custom_id_hash) override;
@@ -34,6 +37,10 @@ class SqliteStore : public Store {
 
  private:
   class Lease;
+  // Declared before the connections: they report their commits to the
+  // checkpointer until they close.
+  WriteGate gate_;
+  std::unique_ptr<WalCheckpointer> checkpointer_;  // none for an in-memory database
   std::mutex mutex_;
   std::condition_variable available_;
   std::vector<std::unique_ptr<SqliteConnection>> idle_;

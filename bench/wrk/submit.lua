@@ -1,6 +1,7 @@
--- Score submissions: every request submits a random score for the next
--- player of this thread's share of all the seeded tickets, so every seeded
--- player submits in turn.
+-- Score submissions: every request submits a score for the next player of
+-- this thread's share of all the seeded tickets, so every seeded player
+-- submits in turn. Each player belongs to one thread and the thread's value
+-- only grows, so every submission is an improvement: each one writes its row.
 -- wrk -t T -s submit.lua URL -- <dir with tickets-*.txt> <seed files> <T>
 local counter = 0
 function setup(thread)
@@ -21,8 +22,8 @@ function init(args)
     end
   end
   if #tickets == 0 then error("no tickets for thread " .. id) end
-  math.randomseed(2000 + id)
   nextTicket = 1
+  value = 0
   wrk.method = "POST"
   wrk.headers["Content-Type"] = "application/json"
 end
@@ -30,6 +31,7 @@ end
 function request()
   local t = tickets[nextTicket]
   nextTicket = nextTicket % #tickets + 1
+  value = value + 1
   return wrk.format(nil, "/v1/player/statistics", {["Authorization"] = "Bearer " .. t, ["Content-Type"] = "application/json"},
-    '{"statistics":[{"name":"KestrumbleScore","value":' .. math.random(0, 2000000) .. '}]}')
+    '{"statistics":[{"name":"KestrumbleScore","value":' .. value .. '}]}')
 end

@@ -4,7 +4,12 @@
 
 #include "server/service_error.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "test_stores.h"
 
@@ -168,6 +173,58 @@ TEST(SqliteStoreFile, ReopeningKeepsDataAndSchema) {
     SqliteStore s(file);
     EXPECT_EQ(s.Top("S", 0, 10).at(0).value, 42);
   }
+}
+
+// A writer that never pauses and readers that never stop leave SQLite no
+// moment of its own to start its log over; the store makes one, so the log
+// stays near its limit instead of growing with every commit.
+TEST(SqliteStoreFile, TheLogStaysNearItsLimitUnderEndlessWritesAndReads) {
+  test_support::TempFolder folder;
+  const std::string file = (folder / "lb.sqlite3").string();
+  WalLimits limits;
+  limits.copy_every_bytes = 128 << 10;
+  limits.restart_bytes = 1 << 20;
+  limits.min_hold_gap = std::chrono::milliseconds(5);
+  SqliteStore store(file, 4, limits);
+  constexpr int kPlayers = 2000;
+  for (int p = 0; p < kPlayers; ++p) ASSERT_TRUE(store.InsertPlayer(testing::Numbered("p", p), testing::Numbered("h", p), 1));
+
+  std::atomic<bool> writing{true};
+  std::atomic<int> read_failures{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 2; ++r)
+    readers.emplace_back([&] {
+      while (writing) {
+        try {
+          store.Top("S", 0, 10);
+        } catch (...) {
+          ++read_failures;
+        }
+      }
+    });
+  // About 24 MB of log in all: every write raises its player's value, so
+  // each one changes its row and both of its index entries.
+  std::uintmax_t largest = 0;
+  int value = 0;
+  for (int batch = 0; batch < 600; ++batch) {
+    std::vector<ScoreWrite> writes;
+    for (int i = 0; i < 32; ++i) {
+      ++value;
+      writes.push_back({testing::Numbered("p", (batch * 32 + i) * 7 % kPlayers), "S", value, value});
+    }
+    store.ApplyScores(writes);
+    std::error_code ec;
+    largest = std::max(largest, std::filesystem::file_size(file + "-wal", ec));
+  }
+  writing = false;
+  for (auto& t : readers) t.join();
+
+  EXPECT_EQ(read_failures, 0);
+  // The limit plus what commits add while the checkpoint thread waits for a core.
+  EXPECT_LE(largest, 6u << 20);
+  const auto top = store.Top("S", 0, 1);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].value, value);
 }
 
 }  // namespace

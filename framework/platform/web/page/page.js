@@ -15,6 +15,16 @@
     if (v !== null && /^[\w.\-]{1,32}$/.test(v)) args.push("--" + name, v);
   });
   if (params.get("bot") === "1") args.push("--bot");
+  // ?bench=match: the benchmarks' headless bot match, in slices between
+  // frames, with no saves and a board that never answers; it prints its cost.
+  if (params.get("bench") === "match") {
+    args = ["--headless", "--scene", "Juego", "--bot", "--offline", "--data-dir", "/bench", "--trace", "/bench-trace.jsonl",
+            "--snapshot-every", "5"];
+    [["seed", "1"], ["dt", "0.02"], ["seconds", "480"]].forEach(function (p) {
+      var v = params.get(p[0]);
+      args.push("--" + p[0], v !== null && /^[0-9.]{1,24}$/.test(v) ? v : p[1]);
+    });
+  }
   // ?replay=ID watches a run the board keeps: the page fetches it into the
   // game's files before the game starts, and the game plays that file.
   var replayId = params.get("replay");

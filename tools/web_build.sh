@@ -9,8 +9,7 @@ bash "$root/tools/web_fonts.sh"
 export NODE_PATH=/usr/share/nodejs
 prefix="$root/build/web-deps/prefix"
 emcmake cmake -S "$root" -B "$root/build/web-cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DKESTRUMBLE_WERROR=ON -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-  -DOPENSSL_ROOT_DIR="$prefix" -DOPENSSL_USE_STATIC_LIBS=ON >/dev/null
+  -DKESTRUMBLE_WERROR=ON -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
 cmake --build "$root/build/web-cmake" -j "$jobs" --target kestrumble_web
 /usr/bin/python3 "$root/tools/web_finish.py" "$root/build/web-cmake/page" "$root/build/web"
 echo "web: the game is in build/web/ (make server serves it at /play/)"

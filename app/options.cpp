@@ -34,6 +34,8 @@ std::string Usage() {
          "  --scene NAME            the scene to start in: Menu (default) or Juego\n"
          "  --seconds S             stop after S seconds of game time\n"
          "  --frames N              stop after N frames (not with --seconds)\n"
+         "  --play-ahead S          a window run plays its first S game seconds undrawn, at the\n"
+         "                          headless frame time, then opens onto the match (benchmarks)\n"
          "  --dt S                  headless frame time in seconds, above 0 and at most 1\n"
          "                          (default 1/60; physics steps stay 0.02 s)\n"
          "  --seed N                seed of the match's randomness (a run repeats exactly)\n"
@@ -98,6 +100,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--seconds") {
       if (!number(d, 0.0, false)) return fail("--seconds needs a positive number of seconds");
       o.seconds = d;
+    } else if (a == "--play-ahead") {
+      if (!number(d, 0.0, false)) return fail("--play-ahead needs a positive number of seconds");
+      o.playAhead = d;
     } else if (a == "--frames") {
       std::uint64_t n = 0;
       if (!value(text) || !ParseUnsigned(text, n) || n == 0) return fail("--frames needs a positive whole number");
@@ -158,6 +163,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   if (o.seconds && o.frames) return fail("--seconds and --frames exclude each other");
   if (o.screenshot.has_value() != o.screenshotAt.has_value()) return fail("--screenshot and --at go together");
   if (o.snapshotEvery && !o.trace) return fail("--snapshot-every needs --trace");
+  if (o.playAhead && (o.headless || o.replay)) return fail("--play-ahead is for a live window run");
   if (o.replay && (o.bot || o.inputScript || o.recordFile))
     return fail("--replay plays the recorded input: it takes no --bot, --input-script or --record");
   return o;

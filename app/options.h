@@ -14,6 +14,7 @@ struct Options {
   std::string scene = "Menu";
   std::optional<double> seconds;        // headless run length in game seconds
   std::optional<std::uint64_t> frames;  // or in frames
+  std::optional<double> playAhead;      // window: game seconds played undrawn before the first drawn frame
   double dt = 1.0 / 60.0;               // headless frame time (real seconds)
   std::uint64_t seed = 0;
   bool seedGiven = false;

@@ -16,25 +16,30 @@
 namespace app {
 namespace {
 
-long long MonotonicNs() {
+long long ClockNs(clockid_t clock) {
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(clock, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
+long long MonotonicNs() { return ClockNs(CLOCK_MONOTONIC); }
+// The main thread's CPU: the frame's logic and, with software GL on this
+// thread alone (LP_NUM_THREADS=0), its drawing; not the audio or writer threads.
+long long ThreadCpuNs() { return ClockNs(CLOCK_THREAD_CPUTIME_ID); }
 
 // KESTRUMBLE_FRAME_STATS=FILE: the benchmarks' report of a windowed run, as
 // key=value lines: when the first frame was shown (CLOCK_MONOTONIC ns), the
-// frames and seconds of the loop after it, the text textures built, and the
+// frames and seconds of the loop after it, the main thread's CPU seconds over
+// those frames, the text textures built, and the
 // last frame's quads ("quad KIND W H") for the drawing floor to copy.
 void WriteFrameStats(const char* file, long long firstFrameNs, std::uint64_t frames, double loopSeconds,
-                     const fw::SdlRenderer& renderer) {
+                     double loopCpuSeconds, const fw::SdlRenderer& renderer) {
   std::FILE* f = std::fopen(file, "w");
   if (!f) {
     std::fprintf(stderr, "kestrumble: cannot write the frame stats to %s\n", file);
     return;
   }
-  std::fprintf(f, "first_frame_ns=%lld\nframes=%llu\nloop_seconds=%.6f\ntext_rasterisations=%llu\n", firstFrameNs,
-               static_cast<unsigned long long>(frames), loopSeconds,
+  std::fprintf(f, "first_frame_ns=%lld\nframes=%llu\nloop_seconds=%.6f\nloop_cpu_seconds=%.6f\ntext_rasterisations=%llu\n",
+               firstFrameNs, static_cast<unsigned long long>(frames), loopSeconds, loopCpuSeconds,
                static_cast<unsigned long long>(renderer.stats().textRasterisations));
   for (const fw::SdlDrawnQuad& q : renderer.lastFrameQuads()) {
     const char* kind = q.kind == fw::SdlDrawnQuad::Kind::Sprite ? "sprite" : q.kind == fw::SdlDrawnQuad::Kind::Text ? "text" : "rect";
@@ -70,6 +75,9 @@ int RunWindow(const Options& options) {
         fw::SdlRendererConfig config;
         config.assetsDir = world.assetsDir();
         config.log = &windowLog;
+        // An installed game starts from the pixels its first run rasterised;
+        // a run that saves nothing (no data folder) keeps nothing either.
+        if (!world.dataDir().empty()) config.spriteCacheDir = world.dataDir() / "cache" / "sprites";
         // Benchmarks measure drawing, not the display's refresh: KESTRUMBLE_VSYNC=0 turns vsync off.
         if (const char* v = std::getenv("KESTRUMBLE_VSYNC"); v && std::strcmp(v, "0") == 0) config.vsync = false;
         // Only a screenshot reads a shown frame back; without one every frame goes
@@ -119,11 +127,22 @@ int RunWindow(const Options& options) {
         return 2;
       }
       using Clock = std::chrono::steady_clock;
-      auto last = Clock::now();
       const double limit = live.seconds.value_or(0.0);
       double played = 0.0;
+      if (live.playAhead) {
+        // The busiest stretch of a match without the minutes before it: played
+        // as a headless run plays them, nothing drawn, then shown from there.
+        world.SetRenderer(nullptr);
+        while (played + 1e-9 < *live.playAhead && !world.engine().quitRequested()) {
+          world.Frame(live.dt);
+          played += world.engine().clock().scaledDeltaPrecise();
+        }
+        world.SetRenderer(renderer.get());
+      }
+      auto last = Clock::now();
       std::uint64_t frames = 0;
       long long firstFrameNs = 0;
+      long long loopCpuStartNs = 0;
       auto loopStart = Clock::now();
       for (;;) {
         if (closing) break;
@@ -149,6 +168,7 @@ int RunWindow(const Options& options) {
         if (++frames == 1) {
           firstFrameNs = MonotonicNs();
           loopStart = Clock::now();
+          loopCpuStartNs = ThreadCpuNs();
         }
         if (auto replay = world.TakeReplayToWatch()) {
           toWatch = std::move(*replay);
@@ -165,7 +185,8 @@ int RunWindow(const Options& options) {
       world.log().Write("window: " + std::to_string(renderer->stats().frames) + " frames drawn");
       if (statsFile && end != LoopEnd::kWatch) {
         const double loop = std::chrono::duration<double>(Clock::now() - loopStart).count();
-        WriteFrameStats(statsFile, firstFrameNs, frames > 0 ? frames - 1 : 0, loop, *renderer);
+        const double cpu = static_cast<double>(ThreadCpuNs() - loopCpuStartNs) / 1e9;
+        WriteFrameStats(statsFile, firstFrameNs, frames > 0 ? frames - 1 : 0, loop, cpu, *renderer);
       }
       world.prefs().Flush();
     }  // the live world ends here: a watched replay needs the thread's single instances

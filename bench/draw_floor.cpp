@@ -2,14 +2,19 @@
 // same number of sprite textures, text textures and filled rectangles of the
 // same pixel sizes, into the same 1280x720 window with vsync off, and
 // nothing else. The quads come from the game's KESTRUMBLE_FRAME_STATS file.
+// With --clear-only it clears and presents the window and draws nothing: what
+// a frame costs before anything is drawn in it.
 //
-//   bench_draw_floor STATS_FILE SECONDS
+//   bench_draw_floor STATS_FILE SECONDS [--clear-only]
 //
-// Prints "fps=N" and "frames=N".
+// Prints "fps=N", "frames=N" and "cpu_per_frame_us=N" (this thread's CPU,
+// which with LP_NUM_THREADS=0 includes the software rasteriser's).
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -17,6 +22,12 @@
 #include <vector>
 
 namespace {
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 struct Quad {
   std::string kind;
@@ -38,10 +49,11 @@ SDL_Texture* Filled(SDL_Renderer* r, int w, int h, Uint8 shade) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_draw_floor STATS_FILE SECONDS\n");
+    std::fprintf(stderr, "usage: bench_draw_floor STATS_FILE SECONDS [--clear-only]\n");
     return 2;
   }
   const double seconds = std::atof(argv[2]);
+  const bool clearOnly = argc > 3 && std::strcmp(argv[3], "--clear-only") == 0;
   std::vector<Quad> quads;
   std::ifstream in(argv[1]);
   for (std::string line; std::getline(in, line);) {
@@ -54,6 +66,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_draw_floor: no quads in %s, or a bad duration\n", argv[1]);
     return 2;
   }
+  if (clearOnly) quads.clear();  // after reading them: a bad file is still refused
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bench_draw_floor: %s\n", SDL_GetError());
     return 1;
@@ -71,6 +84,7 @@ int main(int argc, char** argv) {
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
+  const double cpuStart = ThreadCpuSeconds();
   long frames = 0;
   const long frameLimit = 1000000;  // bounded whatever the clock does
   while (frames < frameLimit && std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
@@ -96,7 +110,9 @@ int main(int argc, char** argv) {
     ++frames;
   }
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf("fps=%.1f\nframes=%ld\n", static_cast<double>(frames) / elapsed, frames);
+  const double cpu = ThreadCpuSeconds() - cpuStart;
+  std::printf("fps=%.1f\nframes=%ld\ncpu_per_frame_us=%.1f\n", static_cast<double>(frames) / elapsed, frames,
+              frames > 0 ? cpu / static_cast<double>(frames) * 1e6 : 0.0);
   for (Quad& q : quads)
     if (q.texture) SDL_DestroyTexture(q.texture);
   SDL_DestroyRenderer(r);

@@ -94,51 +94,70 @@ row "worst frame of a match, slow disk" ms "$(calc "${slow_worst_ms:-0}")" "-" "
 row "routine wait + resume" ns "$(calc "${wait_ns:-0}")" "-" "< 100" "$(pass "${wait_ns:-999} < 100")"
 row "routine restart (new run)" ns "$(calc "${restart_ns:-0}")" "-" "-" "-"
 
-echo "== drawing under Xvfb, vsync off (3 alternating pairs, one CPU, single-threaded software GL)" >&2
-fpsGame=(); fpsFloor=()
+echo "== drawing under Xvfb after minute 6, vsync off (3 alternating rounds, one CPU, single-threaded software GL)" >&2
+# The game plays its first 360 s undrawn (as a headless run would), then draws
+# 10 s of the ramp's busiest stretch; the floors copy that run's last frame.
+fpsGame=(); fpsFloor=(); cpuGame=(); cpuFloor=(); cpuClear=()
 for i in 1 2 3; do
-  LP_NUM_THREADS=0 KESTRUMBLE_VSYNC=0 KESTRUMBLE_FRAME_STATS="$work/draw.txt" timeout 120 "${xvfb[@]}" "${pin[@]}" \
-    "$game" --scene Juego --bot --seed 1 --seconds 10 --offline --data-dir "$work/draw$i" >/dev/null 2>&1
+  LP_NUM_THREADS=0 KESTRUMBLE_VSYNC=0 KESTRUMBLE_FRAME_STATS="$work/draw.txt" timeout 180 "${xvfb[@]}" "${pin[@]}" \
+    "$game" --scene Juego --bot --seed 1 --play-ahead 360 --seconds 370 --offline --data-dir "$work/draw$i" >/dev/null 2>&1
   fpsGame+=("$(calc "$(value frames "$work/draw.txt") / $(value loop_seconds "$work/draw.txt")")")
+  cpuGame+=("$(calc "$(value loop_cpu_seconds "$work/draw.txt") / $(value frames "$work/draw.txt") * 1e6")")
   LP_NUM_THREADS=0 timeout 60 "${xvfb[@]}" "${pin[@]}" "$bin/bench_draw_floor" "$work/draw.txt" 10 \
     >"$work/drawfloor.txt" 2>/dev/null
   fpsFloor+=("$(value fps "$work/drawfloor.txt")")
+  cpuFloor+=("$(value cpu_per_frame_us "$work/drawfloor.txt")")
+  LP_NUM_THREADS=0 timeout 60 "${xvfb[@]}" "${pin[@]}" "$bin/bench_draw_floor" "$work/draw.txt" 10 --clear-only \
+    >"$work/drawclear.txt" 2>/dev/null
+  cpuClear+=("$(value cpu_per_frame_us "$work/drawclear.txt")")
 done
-gameFps=$(printf '%s\n' "${fpsGame[@]}" | sort -g | sed -n 2p)
-floorFps=$(printf '%s\n' "${fpsFloor[@]}" | sort -g | sed -n 2p)
-row "busy match frames per second" fps "$gameFps" "${floorFps:-?}" "ratio >= 0.8" "$(pass "$gameFps >= 0.8 * ${floorFps:-1e9}")"
+mid() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+gameFps=$(mid "${fpsGame[@]}"); floorFps=$(mid "${fpsFloor[@]}")
+gameCpu=$(mid "${cpuGame[@]}"); floorCpu=$(mid "${cpuFloor[@]}"); clearCpu=$(mid "${cpuClear[@]}")
+row "busy match frames per second (after minute 6)" fps "$gameFps" "${floorFps:-?}" "ratio >= 0.8" "$(pass "$gameFps >= 0.8 * ${floorFps:-1e9}")"
+row "busy drawn frame, main-thread CPU (after minute 6)" us "$gameCpu" "${floorCpu:-?}" "-" "-"
+row "clear-and-present frame, CPU (floor of any frame)" us "${clearCpu:-?}" "-" "-" "-"
 row "text textures built per drawn frame" count \
   "$(calc "$(value text_rasterisations "$work/draw.txt") / ($(value frames "$work/draw.txt") + 1)")" "-" "only on change" "-"
 
 echo "== start-up and memory" >&2
-# start_ms SHADER_CACHE: launch to the first menu frame, in ms
+# start_ms SHADER_CACHE DATA_DIR: launch to the first menu frame, in ms
 start_ms() {
   MESA_SHADER_CACHE_DIR="$1" KESTRUMBLE_FRAME_STATS="$work/start.txt" timeout 60 "${xvfb[@]}" "$bin/bench_child_stats" -- \
-    "$game" --scene Menu --frames 1 --offline --data-dir "$work/start" >/dev/null 2>"$work/startchild.txt"
+    "$game" --scene Menu --frames 1 --offline --data-dir "$2" >/dev/null 2>"$work/startchild.txt"
   calc "($(value first_frame_ns "$work/start.txt") - $(value launch_ns "$work/startchild.txt")) / 1e6"
 }
-# Cold: the game's executable, its libraries and its assets dropped from the
-# page cache (dd's nocache drops a file's clean pages; where the kernel keeps
-# them anyway the run is warmer than cold, never colder), an empty shader cache.
+# Cold: the game's executable, its libraries, its assets and the data folder
+# (its sprite cache) dropped from the page cache (dd's nocache drops a file's
+# clean pages; where the kernel keeps them anyway the run is warmer than cold,
+# never colder), an empty shader cache.
 drop_game_files() {
-  { echo "$game"; ldd "$game" | awk '/=>/ { print $3 }'; find "$root/assets" -type f; } | while read -r f; do
+  { echo "$game"; ldd "$game" | awk '/=>/ { print $3 }'; find "$root/assets" "$@" -type f; } | while read -r f; do
     [ -f "$f" ] && dd if="$f" iflag=nocache count=0 status=none 2>/dev/null
   done
 }
-cold=()
+# An installed game starts with the sprite cache its first run left; a first
+# run (an empty data folder) rasterises every sprite. Both, alternating.
+start_ms "$work/shaders-prime" "$work/start-installed" >/dev/null  # the installed game's first run
+coldFirst=(); coldCached=()
 for i in 1 2 3; do
   drop_game_files
+  mkdir -p "$work/shaders-first-$i"
+  coldFirst+=("$(start_ms "$work/shaders-first-$i" "$work/start-first-$i")")
+  drop_game_files "$work/start-installed"
   mkdir -p "$work/shaders-cold-$i"
-  cold+=("$(start_ms "$work/shaders-cold-$i")")
+  coldCached+=("$(start_ms "$work/shaders-cold-$i" "$work/start-installed")")
 done
-coldMedian=$(printf '%s\n' "${cold[@]}" | sort -g | sed -n 2p)
+coldMedian=$(printf '%s\n' "${coldCached[@]}" | sort -g | sed -n 2p)
+coldFirstMedian=$(printf '%s\n' "${coldFirst[@]}" | sort -g | sed -n 2p)
 best=""
 mkdir -p "$work/shaders-warm"
 for i in 1 2 3; do  # the first run warms the font and shader caches; the best of the rest counts
-  ms=$(start_ms "$work/shaders-warm")
+  ms=$(start_ms "$work/shaders-warm" "$work/start-installed")
   [ "$i" -gt 1 ] && { [ -z "$best" ] || [ "$(pass "$ms < $best")" = 1 ]; } && best=$ms
 done
-row "launch to first menu frame (cold, median of 3)" ms "${coldMedian:-?}" "-" "<= 400" "$(pass "${coldMedian:-1e9} <= 400")"
+row "launch to first menu frame (cold, installed: sprite cache present, median of 3)" ms "${coldMedian:-?}" "-" "<= 400" "$(pass "${coldMedian:-1e9} <= 400")"
+row "launch to first menu frame (cold, first run: no sprite cache, median of 3)" ms "${coldFirstMedian:-?}" "-" "-" "-"
 row "launch to first menu frame (warm)" ms "${best:-?}" "-" "< 400" "$(pass "${best:-1e9} < 400")"
 KESTRUMBLE_VSYNC=0 timeout 120 "${xvfb[@]}" "$bin/bench_child_stats" -- \
   "$game" --scene Juego --bot --seed 1 --seconds 20 --language Japanese --offline --data-dir "$work/mem" \

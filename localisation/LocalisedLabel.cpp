@@ -58,10 +58,16 @@ void LocalisedLabel::Describe(fw::FieldVisitor& f) {
 }
 
 const std::string& LocalisedLabel::WordingFor(SystemLanguage language) const {
+  if (wordingField_ && language == wordingLanguage_) return this->*wordingField_;
   const std::string_view wanted = WordingFieldFor(language);
+  wordingField_ = &LocalisedLabel::English_;
   for (const WordingSlot& w : kWordings)
-    if (w.name == wanted) return this->*w.field;
-  return English_;
+    if (w.name == wanted) {
+      wordingField_ = w.field;
+      break;
+    }
+  wordingLanguage_ = language;
+  return this->*wordingField_;
 }
 
 const fw::FontRef& LocalisedLabel::FontFor(SystemLanguage language) const {

@@ -51,4 +51,8 @@ class LocalisedLabel : public fw::Behaviour {
   void Refresh();
 
   std::string composed_;  // the text of the last refresh; its capacity is reused
+  // The wording field last picked and the language it was picked for: the
+  // labels refresh every frame and the language seldom changes.
+  mutable const std::string LocalisedLabel::*wordingField_ = nullptr;
+  mutable fw::SystemLanguage wordingLanguage_{};
 };

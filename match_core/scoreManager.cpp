@@ -32,6 +32,7 @@ std::string scoreManager::Padded(int value) { return fw::PadLeft(fw::FormatInt(v
 void scoreManager::OnCreate() { fw::RegisterSingleInstance(_instance, *this); }
 
 void scoreManager::OnFirstTick() {
+  engine().prefs().PrepareKey(kScoreKey);  // a first run's first catch saves a new key
   // A reloaded match continues the stored score; a stored 0 leaves the scene's value.
   if (const int guardado = engine().prefs().GetInt(kScoreKey); guardado != 0) score = guardado;
   scoreString = Padded(score);

@@ -40,7 +40,7 @@ ALLOWED = {
     "framework/graphics": FRAMEWORK_BASE + ["framework/ui", "framework/animation"],
     "framework/input": FRAMEWORK_BASE + ["framework/ui", "framework/graphics", "framework/physics"],
     "framework/replay": FRAMEWORK_BASE + ["framework/input"],
-    "framework/platform/sdl": FRAMEWORK_BASE + ["framework/graphics", "framework/input"],
+    "framework/platform/sdl": FRAMEWORK_BASE + ["framework/graphics", "framework/input", "framework/storage"],
     "framework/platform/openal": FRAMEWORK_BASE + ["framework/audio"],
     # The browser reuses the SDL backend and gives services and storage their threadless halves.
     "framework/platform/web": FRAMEWORK_BASE + ["framework/graphics", "framework/input", "framework/audio",

@@ -63,13 +63,23 @@ void Animator::Preload(AnimationLibrary& library) {
   if (looked_) return;
   looked_ = true;
   found_ = library.Find(controller_);
-  if (!found_) return;
-  // Every name the table reads, entered now: setting one later finds its slot
-  // instead of allocating one mid-match. An entry that was never set reads
-  // as unset, so nothing else changes.
-  for (const AnimationFlagRule& rule : found_->flagRules()) flags_.try_emplace(rule.flag, false);
-  for (const AnimationTriggerRule& rule : found_->triggerRules()) {
-    pendingTriggers_.try_emplace(rule.trigger, 0);
+  // Bound now, so the frame that first shows the object allocates nothing.
+  BindRules(found_);
+}
+
+void Animator::BindRules(const AnimationController* table) {
+  if (table == boundTable_) return;
+  boundTable_ = table;
+  flagSlots_.clear();
+  triggerSlots_.clear();
+  if (!table) return;
+  // Every name the table reads is entered: an entry that was never set reads
+  // as unset, so nothing else changes, and setting one later finds its slot
+  // instead of allocating one mid-match.
+  for (const AnimationFlagRule& rule : table->flagRules())
+    flagSlots_.push_back(&flags_.try_emplace(rule.flag, false).first->second);
+  for (const AnimationTriggerRule& rule : table->triggerRules()) {
+    triggerSlots_.push_back(&pendingTriggers_.try_emplace(rule.trigger, 0).first->second);
     firedTriggers_.try_emplace(rule.trigger, 0);
   }
 }
@@ -88,6 +98,7 @@ void Animator::Step(float dt, const AnimationController* table) {
   if (table != table_) {
     table_ = table;
     started_ = false;
+    BindRules(table_);
   }
   if (!table_) {
     effect_ = AnimationEffect{};
@@ -108,11 +119,16 @@ void Animator::Step(float dt, const AnimationController* table) {
   // table wins when several came together.
   int fired = -1;
   float firedDuration = 0.0f;
-  for (const AnimationTriggerRule& rule : table_->triggerRules())
-    if (ConsumeTrigger(rule.trigger) && fired < 0) {
-      fired = rule.state;
-      firedDuration = rule.duration;
+  const std::vector<AnimationTriggerRule>& triggers = table_->triggerRules();
+  for (std::size_t i = 0; i < triggers.size(); ++i) {
+    int& pending = *triggerSlots_[i];
+    if (pending == 0) continue;
+    pending = 0;  // taken, as ConsumeTrigger would
+    if (fired < 0) {
+      fired = triggers[i].state;
+      firedDuration = triggers[i].duration;
     }
+  }
   if (fired >= 0) {
     oneShot_ = fired;
     oneShotLeft_ = firedDuration;
@@ -122,9 +138,10 @@ void Animator::Step(float dt, const AnimationController* table) {
   int target = oneShot_;
   if (target < 0) {
     target = table_->initialState();
-    for (const AnimationFlagRule& rule : table_->flagRules())
-      if (GetBool(rule.flag)) {
-        target = rule.state;
+    const std::vector<AnimationFlagRule>& flags = table_->flagRules();
+    for (std::size_t i = 0; i < flags.size(); ++i)
+      if (*flagSlots_[i]) {
+        target = flags[i].state;
         break;
       }
   }

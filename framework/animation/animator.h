@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/animation/animation_effect.h"
 #include "framework/runtime/component.h"
@@ -63,6 +64,13 @@ class Animator : public Component {
   std::map<std::string, bool, std::less<>> flags_;
   std::map<std::string, int, std::less<>> pendingTriggers_;
   std::map<std::string, int, std::less<>> firedTriggers_;
+
+  // The flag and trigger entries the table's rules read, in rule order: the
+  // map nodes never move, so a step reads them without a lookup by name.
+  void BindRules(const AnimationController* table);
+  const AnimationController* boundTable_ = nullptr;
+  std::vector<const bool*> flagSlots_;
+  std::vector<int*> triggerSlots_;
 
   const AnimationController* table_ = nullptr;
   bool resolved_ = false;  // table_ looked up for controller_

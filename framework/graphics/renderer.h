@@ -15,7 +15,9 @@ struct RenderStats {
   std::uint64_t commands = 0;            ///< over all frames
   std::uint64_t lastFrameCommands = 0;
   std::uint64_t spriteRasterisations = 0;  ///< SVG or image loads into textures
+  std::uint64_t spritesFromDisk = 0;       ///< of those, SVG pixels read from the raster cache
   std::uint64_t textRasterisations = 0;    ///< text textures built
+  std::uint64_t textFitSearches = 0;       ///< boxed texts fitted afresh (a new text, box, font or scale)
 };
 
 class Renderer {

@@ -1,5 +1,7 @@
 #include "framework/physics/box2d_world.h"
 
+#include <vector>
+
 #include "framework/physics/body.h"
 #include "framework/physics/box2d_internal.h"
 #include "framework/physics/collider.h"
@@ -15,6 +17,20 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 // Enough for every falling object touching something in one step; grows if ever exceeded.
 constexpr std::size_t kInitialPairs = 64;
+// Box2D's block allocator takes a 16 KiB chunk the first time a contact needs
+// a block and none is free, which would fall on the frame of a first touch.
+// Room for this many contacts at once is taken when the world is made; a
+// scene's bodies and sensors keep far fewer pairs touching than that.
+constexpr int kWarmContacts = 256;
+
+// Every concrete contact is a b2Contact with no members of its own, so one
+// block size serves them all.
+void WarmContactBlocks(b2World& world) {
+  b2BlockAllocator& blocks = *world.GetContactManager().m_allocator;
+  std::vector<void*> taken(kWarmContacts);
+  for (void*& p : taken) p = blocks.Allocate(sizeof(b2Contact));
+  for (void* p : taken) blocks.Free(p, sizeof(b2Contact));
+}
 
 Collider* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
 
@@ -44,6 +60,7 @@ Box2DWorld::Box2DWorld()
       alive_(std::make_shared<int>(0)) {
   world_->SetContactListener(listener_.get());
   begun_.reserve(kInitialPairs);
+  WarmContactBlocks(*world_);
 }
 
 Box2DWorld::~Box2DWorld() {

@@ -10,11 +10,6 @@ void Behaviour::StopAllRoutines() {
   if (liveRoutines_ > 0) engine().routines().StopAll(*this);
 }
 
-bool Behaviour::ticking() const {
-  const GameObject& object = gameObject();
-  return object.activeInScene() && !object.destroyRequested();
-}
-
 const Clock& Behaviour::time() const { return engine().clock(); }
 
 }  // namespace fw

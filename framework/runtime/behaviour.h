@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "framework/runtime/component.h"
+#include "framework/runtime/game_object.h"
 #include "framework/runtime/routine.h"
 #include "framework/runtime/vec3.h"
 
@@ -62,5 +63,11 @@ class Behaviour : public Component {
   bool started_ = false;
   std::uint32_t liveRoutines_ = 0;
 };
+
+// Inline: the engine asks every behaviour this twice a frame and once a physics tick.
+inline bool Behaviour::ticking() const {
+  const GameObject& object = gameObject();
+  return object.activeInScene() && !object.destroyRequested();
+}
 
 }  // namespace fw

@@ -2,6 +2,8 @@
 
 #include <charconv>  // Required for: std::to_chars (exact and locale-free)
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace fw {
 
@@ -105,6 +107,56 @@ void AppendFixed(const Decimal& d, std::string& out) {
   }
 }
 
+constexpr std::uint64_t kPowersOfTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                          10000000ull, 100000000ull, 1000000000ull, 10000000000ull};
+
+// Values from 0.0001 to below 10^7 (clock seconds, scores, speeds) in plain
+// integers: a normal float is m * 2^-s with m below 2^24 and here s at most 37,
+// so m * 10^k for k <= 10 stays below 2^58 and the digits and the half that
+// rounds them come out exact without printing the expansion. False (nothing
+// written) outside that range or when rounding carries into an eighth digit.
+bool AppendFixedExactly(float magnitude, std::string& out) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = static_cast<int>(bits >> 23);
+  if (biased == 0) return false;  // subnormal, far below the range
+  const std::uint64_t m = (bits & 0x7FFFFFu) | 0x800000u;
+  const int s = 150 - biased;  // magnitude = m / 2^s
+  if (s < 0 || s > 37) return false;
+  // magnitude >= 10^j, exactly: m * 10^-j >= 2^s for j < 0, m >= 10^j * 2^s otherwise.
+  auto atLeast = [&](int j) {
+    return j < 0 ? m * kPowersOfTen[-j] >= (std::uint64_t{1} << s) : m >= (kPowersOfTen[j] << s);
+  };
+  if (!atLeast(-4) || atLeast(7)) return false;
+  int exponent = 6;
+  while (!atLeast(exponent)) --exponent;
+  const int k = 6 - exponent;  // decimals kept, 0..10
+  const std::uint64_t scaled = m * kPowersOfTen[k];
+  std::uint64_t q = scaled >> s;
+  if (s > 0 && (scaled & ((std::uint64_t{1} << s) - 1)) >= (std::uint64_t{1} << (s - 1))) ++q;  // half away from zero
+  if (q >= kPowersOfTen[7]) return false;
+  const std::uint64_t whole = q / kPowersOfTen[k];
+  std::uint64_t fraction = q % kPowersOfTen[k];
+  char buffer[24];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, whole);
+  (void)ec;
+  out.append(buffer, end);
+  if (fraction == 0) return true;
+  int decimals = k;
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    --decimals;
+  }
+  out.push_back('.');
+  char digits[16];
+  for (int i = decimals - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  out.append(digits, static_cast<std::size_t>(decimals));
+  return true;
+}
+
 }  // namespace
 
 std::string FormatInt(long long value) {
@@ -134,6 +186,9 @@ void FormatFloat(float value, std::string& out) {
     out.push_back('0');
     return;
   }
+  if (value < 0) out.push_back('-');
+  if (AppendFixedExactly(std::fabs(value), out)) return;
+  out.clear();
   Decimal d;
   ExactDecimal(std::fabs(value), d);
   RoundDigits(d, kSignificantDigits);

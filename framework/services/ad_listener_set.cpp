@@ -9,6 +9,8 @@ AdListenerSet::AdListenerSet(MainThreadQueue& queue) : queue_(queue), state_(std
 bool AdListenerSet::Add(AdListener& listener) {
   if (Contains(listener)) return false;
   state_->listeners.push_back(&listener);
+  // Listeners register while a scene loads; the drain's snapshot then never grows.
+  state_->delivering.reserve(state_->listeners.capacity());
   return true;
 }
 
@@ -42,6 +44,12 @@ void AdListenerSet::Post(Notify notify) {
 
 void AdListenerSet::PostReady(std::string placementId) {
   Post([id = std::move(placementId)](AdListener& l) { l.OnAdsReady(id); });
+}
+
+void AdListenerSet::PostReadyOwned(const std::string& placementId) {
+  // No copy of the text: the owner keeps it as long as this set lives, and a
+  // task that outlives the set delivers nothing.
+  Post([id = &placementId](AdListener& l) { l.OnAdsReady(*id); });
 }
 
 void AdListenerSet::PostError(std::string message) {

@@ -31,6 +31,9 @@ class AdListenerSet {
 
   // Any thread: only the queue is touched here.
   void PostReady(std::string placementId);
+  /// The same for an identifier that lives as long as this set (an owner's
+  /// loaded placement): nothing is copied, so nothing is allocated.
+  void PostReadyOwned(const std::string& placementId);
   void PostError(std::string message);
   void PostShowStarted(std::string placementId);
   void PostShowFinished(std::string placementId, ShowResult result);

@@ -79,7 +79,7 @@ void HouseAdsService::Advance(double realSeconds) {
     if (slot.loadLeft > kTimeTolerance) continue;
     slot.loading = false;
     slot.ready = true;
-    listeners_.PostReady(slot.placement->id);
+    listeners_.PostReadyOwned(slot.placement->id);  // config_ outlives listeners_
   }
   if (video_) video_->Advance(realSeconds);
 }

@@ -1,5 +1,7 @@
 #include "framework/storage/preference_store.h"
 
+#include <algorithm>
+
 namespace fw {
 
 PreferenceStore::PreferenceStore(std::filesystem::path file, DebugLog& log)
@@ -52,11 +54,28 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
     if (it != values_.end()) {
       it->second = value;
     } else {
-      values_.emplace(std::string(key), value);
+      const auto room = std::find_if(prepared_.begin(), prepared_.end(), [key](const auto& n) { return n.key() == key; });
+      if (room != prepared_.end()) {
+        room->mapped() = value;
+        values_.insert(std::move(*room));
+        prepared_.erase(room);
+      } else {
+        values_.emplace(std::string(key), value);
+      }
     }
     version = ++version_;
   }
   if (backend_) backend_->Changed(version);
+}
+
+void PreferenceStore::PrepareKey(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  if (values_.contains(key)) return;
+  for (const auto& n : prepared_)
+    if (n.key() == key) return;
+  PreferenceValues scratch;
+  scratch.emplace(std::string(key), 0);
+  prepared_.push_back(scratch.extract(scratch.begin()));
 }
 
 std::uint64_t PreferenceStore::Snapshot(PreferenceValues& out) const {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "framework/runtime/debug_log.h"
 #include "framework/storage/file_preference_backend.h"
@@ -49,6 +50,10 @@ class PreferenceStore final : private PreferenceSource {
   /// Thread-safe; never waits for the disk. Any string is a valid key.
   void SetInt(std::string_view key, int value);
   bool HasKey(std::string_view key) const;
+  /// Takes the room for `key` now, so that its first SetInt allocates
+  /// nothing: for keys a scene saves during play, called when it loads.
+  /// Stores nothing and changes no value; a key already there needs no room.
+  void PrepareKey(std::string_view key);
 
   /// Blocks until everything set so far has been written and made durable, or
   /// the attempt failed (see SavingWorks): for the end of a run, never a frame.
@@ -73,6 +78,7 @@ class PreferenceStore final : private PreferenceSource {
   std::filesystem::path file_;  // empty for an in-memory store
   mutable std::mutex mutex_;
   PreferenceValues values_;
+  std::vector<PreferenceValues::node_type> prepared_;  // room for keys not yet set
   std::uint64_t version_ = 0;  // counts changes
   bool persistent_ = false;    // false: in memory, or a bad file could not be moved aside
   std::unique_ptr<PreferenceBackend> backend_;  // null for an in-memory store; last, so it stops first

@@ -22,7 +22,7 @@ class AdsManagerTest : public ::testing::Test {
     world.loader.SetVariable("AD_GAME_ID", "refused");
     LoadMatch();
   }
-  AdsManager& Ads() { return *world.Find("Ads").GetComponent<AdsManager>(); }
+  AdsManager& Ads() { return world.Get<AdsManager>("Ads"); }
   /// The player presses the watch-a-video button.
   void PressWatchVideo() { Ads().ShowRewardedVideo(); }
   AdsWorld world;
@@ -59,7 +59,7 @@ TEST_F(AdsManagerTest, EveryEndOfAShowEarnsExactlyOneCredit) {
     w.Frame();
     ASSERT_EQ(w.Credits(), 1);  // the starting credit
     ASSERT_TRUE(w.RunUntilReady());
-    c.show(w, *w.Find("Ads").GetComponent<AdsManager>());
+    c.show(w, w.Get<AdsManager>("Ads"));
     EXPECT_EQ(w.Credits(), 1);  // nothing is delivered from inside the calls
     w.Frame();                  // the next frame's queue delivers show-finished
     EXPECT_FALSE(w.engine.suspended());
@@ -99,7 +99,7 @@ TEST_F(AdsManagerTest, PressingIniciarAdvertisementAgainStillPaysOneCreditPerSho
 
 TEST_F(AdsManagerTest, TwoNotReadyRequestsThreeSecondsApartHideTheNoticeFiveSecondsAfterTheFirst) {
   LoadMatchWithNoVideo();
-  fw::GameObject& aviso = world.Find("Canvas/GameOver/AvisoVideo");
+  fw::GameObject& aviso = world.Object("Canvas/GameOver/AvisoVideo");
   EXPECT_FALSE(aviso.activeSelf());  // hidden on the first tick
   ASSERT_FALSE(world.service.IsReady(std::string(kRewarded)));
   PressWatchVideo();
@@ -112,13 +112,13 @@ TEST_F(AdsManagerTest, TwoNotReadyRequestsThreeSecondsApartHideTheNoticeFiveSeco
   EXPECT_FALSE(aviso.activeSelf());
   world.Run(3.0);  // the second request's timer ends too, and changes nothing
   EXPECT_FALSE(aviso.activeSelf());
-  EXPECT_EQ(world.LogCount(AdsManager::kNotReadyLog), 2);
+  EXPECT_EQ(world.LogLineCount(AdsManager::kNotReadyLog), 2);
   EXPECT_EQ(world.Credits(), 1);  // no show, no credit
 }
 
 TEST_F(AdsManagerTest, APauseKeepsTheNoticeUp) {
   LoadMatchWithNoVideo();
-  fw::GameObject& aviso = world.Find("Canvas/GameOver/AvisoVideo");
+  fw::GameObject& aviso = world.Object("Canvas/GameOver/AvisoVideo");
   PressWatchVideo();
   world.Run(2.0);
   world.engine.clock().SetTimeScale(0.0f);
@@ -135,8 +135,8 @@ TEST_F(AdsManagerTest, InTheMenuTheNoticeTakesThePlaceOfTheNormalText) {
   world.loader.SetVariable("AD_GAME_ID", "refused");
   world.Load(MenuSceneText());
   world.Frame();
-  fw::GameObject& texto = world.Find("MenuCanvas/TextoNormal");
-  fw::GameObject& aviso = world.Find("MenuCanvas/AvisoVideo");
+  fw::GameObject& texto = world.Object("MenuCanvas/TextoNormal");
+  fw::GameObject& aviso = world.Object("MenuCanvas/AvisoVideo");
   ASSERT_TRUE(Ads().Menu);
   EXPECT_TRUE(texto.activeSelf());
   EXPECT_FALSE(aviso.activeSelf());
@@ -158,15 +158,15 @@ TEST_F(AdsManagerTest, WithMenuFalseTheNormalTextIsNeverTouched) {
       {"name": "Ads", "components": [{"type": "AdsManager", "gameId": "${AD_GAME_ID}", "aviso": "Aviso",
                                       "Menu": false, "textoNormal": "Texto"}]},
       {"name": "Aviso"}, {"name": "Texto"}]})");
-    fw::GameObject& texto = w.Find("Texto");
+    fw::GameObject& texto = w.Object("Texto");
     texto.SetActive(shown);
     w.Frame();
-    w.Find("Ads").GetComponent<AdsManager>()->ShowRewardedVideo();
+    w.Get<AdsManager>("Ads").ShowRewardedVideo();
     EXPECT_EQ(texto.activeSelf(), shown);
-    EXPECT_TRUE(w.Find("Aviso").activeSelf());
+    EXPECT_TRUE(w.Object("Aviso").activeSelf());
     w.Run(6.0);
     EXPECT_EQ(texto.activeSelf(), shown);
-    EXPECT_FALSE(w.Find("Aviso").activeSelf());
+    EXPECT_FALSE(w.Object("Aviso").activeSelf());
   }
 }
 
@@ -176,11 +176,11 @@ TEST_F(AdsManagerTest, ASecondLiveCopyDoesNotDoubleTheCredit) {
     {"name": "Canvas", "children": [{"name": "GameOver", "children": [{"name": "AvisoVideo"}]}]},
     {"name": "Ads2", "components": [{"type": "AdsManager", "gameId": "${AD_GAME_ID}"}]}]})");
   world.Frame();
-  AdsManager* first = world.Find("Ads").GetComponent<AdsManager>();
-  AdsManager* second = world.Find("Ads2").GetComponent<AdsManager>();
+  AdsManager* first = &world.Get<AdsManager>("Ads");
+  AdsManager* second = &world.Get<AdsManager>("Ads2");
   EXPECT_EQ(AdsManager::Instance(), first);
-  EXPECT_TRUE(world.Find("Ads2").persistent());  // the creation rule: the newcomer is kept
-  EXPECT_FALSE(world.Find("Ads").persistent());
+  EXPECT_TRUE(world.Object("Ads2").persistent());  // the creation rule: the newcomer is kept
+  EXPECT_FALSE(world.Object("Ads").persistent());
   EXPECT_EQ(world.service.listeners().size(), 2u);  // both hear every notification...
   ASSERT_TRUE(world.RunUntilReady());
   second->ShowRewardedVideo();
@@ -190,7 +190,7 @@ TEST_F(AdsManagerTest, ASecondLiveCopyDoesNotDoubleTheCredit) {
   EXPECT_EQ(world.Credits(), 2);  // ...and only one pays
 
   // With the first copy gone, the one left pays.
-  world.engine.Destroy(world.Find("Ads"));
+  world.engine.Destroy(world.Object("Ads"));
   world.Frame();
   EXPECT_EQ(world.service.listeners().size(), 1u);
   EXPECT_TRUE(second->PaysCredits());
@@ -202,7 +202,7 @@ TEST_F(AdsManagerTest, ASecondLiveCopyDoesNotDoubleTheCredit) {
 TEST_F(AdsManagerTest, ADestroyedCopyIsNoLongerAListener) {
   LoadMatch();
   EXPECT_EQ(world.service.listeners().size(), 1u);
-  world.engine.Destroy(world.Find("Ads"));
+  world.engine.Destroy(world.Object("Ads"));
   world.Frame();
   EXPECT_EQ(world.service.listeners().size(), 0u);
   EXPECT_EQ(AdsManager::Instance(), nullptr);
@@ -218,7 +218,7 @@ TEST_F(AdsManagerTest, WithoutACreditsManagerTheLostCreditIsLogged) {
   world.service.Show("Nope");
   world.Frame();
   EXPECT_EQ(world.Credits(), 0);
-  EXPECT_EQ(world.LogCount("No hay creditsManager en la escena: el crédito del video no se ha guardado"), 1);
+  EXPECT_EQ(world.LogLineCount("No hay creditsManager en la escena: el crédito del video no se ha guardado"), 1);
 }
 
 // Scene loads with a spare copy in the scene: the kept copies must not pile

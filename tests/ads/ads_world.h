@@ -1,28 +1,25 @@
-// A small world for the ad tests: the engine with an in-memory preference
-// store, the real house-ads service (from the shipped placements file) with
-// its overlay, and a loader over an assets folder. Frame() drives both
-// clocks the way the app does: the overlay's real time, then the engine.
+// A small world for the ad tests: the shared engine world with the real
+// house-ads service (from the shipped placements file) and its overlay.
+// Frame() drives both clocks the way the app does: the overlay's real time,
+// then the engine.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "framework/runtime/debug_log.h"
-#include "framework/runtime/engine.h"
-#include "framework/scenes/component_registry.h"
-#include "framework/scenes/scene_loader.h"
 #include "framework/services/house_ads_config.h"
 #include "framework/services/house_ads_service.h"
-#include "framework/storage/preference_store.h"
 #include "match_flow/AdsManager.h"
 #include "match_flow/BannerAd.h"
 #include "match_flow/creditsManager.h"
 #include "match_flow/house_ads_overlay.h"
 #include "match_flow/register_ads.h"
+#include "tests/support/engine_world.h"
 
 namespace ads_test {
 
@@ -30,7 +27,7 @@ inline constexpr const char* kGameId = "1234567";
 
 inline fw::HouseAdsConfig ShippedConfig() {
   std::string error;
-  auto config = fw::LoadHouseAdsConfig(KESTRUMBLE_SOURCE_DIR "/assets/ads/placements.json", error);
+  auto config = fw::LoadHouseAdsConfig(test_support::SourceAssets() / "ads/placements.json", error);
   EXPECT_TRUE(config.has_value()) << error;
   return config.value_or(fw::HouseAdsConfig{});
 }
@@ -56,36 +53,28 @@ class RecordingListener : public fw::AdListener {
   std::vector<std::string> errors;
 };
 
-class AdsWorld {
+// The ad services beyond the shared world. They take the engine, so they are
+// made once it exists, and they are kept after it: the scene's teardown still
+// calls them, as in the app.
+struct AdsServices {
+  std::unique_ptr<fw::HouseAdsService> servicePtr;
+  std::unique_ptr<fw::HouseAdsOverlay> overlayPtr;
+};
+
+class AdsWorld : public AdsServices, public test_support::EngineWorld {
  public:
-  explicit AdsWorld(std::string assetsDir = KESTRUMBLE_SOURCE_DIR "/assets",
+  explicit AdsWorld(const std::filesystem::path& assets = test_support::SourceAssets(),
                     fw::HouseAdsConfig config = ShippedConfig())
-      : prefs(fw::PreferenceStore::InMemory(log)),
-        enginePtr(std::make_unique<fw::Engine>(log)),
-        engine(*enginePtr),
-        loader(engine, registry, assetsDir),
-        service(engine, std::move(config)),
-        overlay(service) {
-    log.SetEchoToStderr(false);
-    log.AddObserver([this](std::string_view line) { logLines.emplace_back(line); });
+      : EngineWorld(assets), service(MakeService(std::move(config))), overlay(MakeOverlay()) {
     RegisterAds(registry);
     registry.Register<creditsManager>();
     loader.SetVariable("AD_GAME_ID", kGameId);
-    engine.SetSceneBuilder(&loader);
-    engine.SetPrefs(prefs.get());
     engine.SetAds(&service);
     engine.AddSystem(&overlay);
   }
-  /// As in the app: the scene goes first, while every service it calls is there.
-  ~AdsWorld() { enginePtr.reset(); }
 
   /// Builds a scene text (it may include the real part files) and makes it live.
-  void Load(const std::string& text) {
-    std::vector<std::unique_ptr<fw::GameObject>> roots;
-    std::string error;
-    ASSERT_TRUE(loader.BuildSceneFromText(text, "test.json", roots, error)) << error;
-    for (auto& r : roots) engine.AddRoot(std::move(r));
-  }
+  void Load(const std::string& text) { LoadSceneOrFail(text); }
 
   void Frame(double dt = 0.02) {
     overlay.Advance(dt);
@@ -106,26 +95,19 @@ class AdsWorld {
   }
 
   int Credits() const { return prefs->GetInt("_credits"); }
-  fw::GameObject& Find(std::string_view path) {
-    fw::GameObject* o = engine.Find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return *o;
-  }
-  int LogCount(std::string_view line) const {
-    int n = 0;
-    for (auto& l : logLines) n += l == line;
-    return n;
-  }
 
-  std::vector<std::string> logLines;
-  fw::DebugLog log;
-  fw::ComponentRegistry registry;
-  std::unique_ptr<fw::PreferenceStore> prefs;
-  std::unique_ptr<fw::Engine> enginePtr;  // torn down first, by the destructor
-  fw::Engine& engine;
-  fw::SceneLoader loader;
-  fw::HouseAdsService service;
-  fw::HouseAdsOverlay overlay;
+  fw::HouseAdsService& service;
+  fw::HouseAdsOverlay& overlay;
+
+ private:
+  fw::HouseAdsService& MakeService(fw::HouseAdsConfig config) {
+    servicePtr = std::make_unique<fw::HouseAdsService>(engine, std::move(config));
+    return *servicePtr;
+  }
+  fw::HouseAdsOverlay& MakeOverlay() {
+    overlayPtr = std::make_unique<fw::HouseAdsOverlay>(*servicePtr);
+    return *overlayPtr;
+  }
 };
 
 /// The real match part with the objects it refers to, as the match-flow part will hold them.

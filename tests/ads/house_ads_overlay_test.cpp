@@ -142,11 +142,9 @@ TEST_F(HouseAdsOverlayTest, TheInputScriptPressesButtonsByPath) {
 // The video is never silent: its jingle loops from its first frame, in the
 // music group, and stops with it; the next video plays it again on the same voice.
 TEST_F(HouseAdsOverlayTest, TheJingleLoopsUnderEachVideoAndStopsWithIt) {
-  fw::RecordingAudioBackend audio;
-  auto frame = [&] {
-    Frame();
-    world.overlay.UpdateSound(audio);
-  };
+  // The engine's sound, which the overlay plays through on each of its frames.
+  fw::RecordingAudioBackend& audio = world.audio;
+  auto frame = [&] { Frame(); };
   auto kinds = [&] {
     std::vector<std::string> out;
     for (const auto& e : audio.TakeEvents()) out.push_back(e.ToString());

@@ -212,15 +212,17 @@ TEST(HouseAdsListenerSet, AServiceGoneBeforeTheDrainDeliversNothing) {
 TEST(HouseAdsServiceLifetime, TheGameCanShutDownInTheMiddleOfAVideo) {
   // The engine goes first, with a listening AdsManager and a video on
   // screen; then the service. Nothing may reach a dead object on the way.
-  AdsWorld world;
-  world.Load(MatchSceneText());
-  world.Frame();
-  ASSERT_TRUE(world.RunUntilReady());
-  world.Find("Ads").GetComponent<AdsManager>()->ShowRewardedVideo();
-  world.Frame();
-  ASSERT_NE(world.service.video(), nullptr);
-  world.enginePtr.reset();
-  EXPECT_EQ(world.service.listeners().size(), 0u);  // the copy unregistered as it was destroyed
+  auto world = std::make_unique<AdsWorld>();
+  world->Load(MatchSceneText());
+  world->Frame();
+  ASSERT_TRUE(world->RunUntilReady());
+  world->Get<AdsManager>("Ads").ShowRewardedVideo();
+  world->Frame();
+  ASSERT_NE(world->service.video(), nullptr);
+  // The service is kept past the whole world, the engine with it.
+  const std::unique_ptr<fw::HouseAdsService> service = std::move(world->servicePtr);
+  world.reset();
+  EXPECT_EQ(service->listeners().size(), 0u);  // the copy unregistered as it was destroyed
 }
 
 TEST(HouseAdsConfig, TheShippedFileHasTheRewardedVideoAndTheBanner) {

@@ -25,6 +25,10 @@
 #include "app/game_world.h"
 #include "framework/platform/openal/openal_audio_backend.h"
 #include "player/BarraEnergia.h"
+#include "tests/support/ci_run.h"
+#include "tests/support/files.h"
+#include "tests/support/game_options.h"
+#include "tests/support/temp_folder.h"
 
 namespace app {
 namespace {
@@ -60,8 +64,7 @@ std::uint32_t Le(const unsigned char* p, int bytes) {
 
 // Reads 16-bit or float PCM, plain or in the extensible header the driver writes.
 bool ReadWave(const std::filesystem::path& file, Recording& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> bytes = test_support::ReadBytes(file);
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
     error = "not a wave file (" + std::to_string(bytes.size()) + " bytes)";
     return false;
@@ -161,13 +164,13 @@ class AudioStates : public ::testing::Test {
     ASSERT_TRUE(world_->inputSystem().ClickButton(world_->engine(), path, error)) << error;
   }
 
+  test_support::TempFolder work_;  // outlives the world, which saves into it as it goes
   std::unique_ptr<GameWorld> world_;
   Clock::time_point start_, lastFrame_;
 };
 
 TEST_F(AudioStates, EveryStateSoundsAsItShouldAndNothingClips) {
-  const std::filesystem::path work =
-      std::filesystem::temp_directory_path() / ("kestrumble-audio-" + std::to_string(::getpid()));
+  const std::filesystem::path& work = work_.path();
   ASSERT_TRUE(UseWaveDriver(work));
   fw::DebugLog log;
   log.SetEchoToStderr(false);
@@ -177,19 +180,14 @@ TEST_F(AudioStates, EveryStateSoundsAsItShouldAndNothingClips) {
   if (!openal->HasDevice()) {
     const char* why = "OpenAL Soft's wave driver did not open here";
     // CI has the driver: a run there that skipped would pass without listening.
-    if (const char* ci = std::getenv("CI"); ci && std::string_view(ci) == "true") FAIL() << why;
+    if (test_support::InCiRun()) FAIL() << why;
     GTEST_SKIP() << why;
   }
 
-  Options options;
+  Options options = test_support::OfflineRun("Menu", work / "data", 3);
   options.headless = true;
-  options.scene = "Menu";
-  options.seed = 3;
-  options.seedGiven = true;
   options.bot = true;
   options.botSkill = 1.0f;
-  options.offline = true;
-  options.dataDir = work / "data";
   options.assetsDir = KESTRUMBLE_SOURCE_DIR "/assets";
   world_ = std::make_unique<GameWorld>(options, true);
   world_->UseAudioBackend(std::move(openal));

@@ -2,17 +2,18 @@
 // tests, benchmarks and tools rely on.
 #pragma once
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/game_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace app::testing {
@@ -30,11 +31,7 @@ struct RunResult {
   }
 };
 
-inline std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using test_support::ShellQuote;
 
 /// Runs `kestrumble --headless` with the arguments, a fresh data folder and a
 /// trace; `name` only tells a reader of a failing command which run it was.
@@ -43,23 +40,41 @@ inline RunResult RunHeadless(const std::vector<std::string>& args, const std::st
   const std::filesystem::path dir = folder / name;
   std::filesystem::create_directories(dir);
   const std::filesystem::path trace = dir / "trace.jsonl";
-  std::string command = Quote(KESTRUMBLE_BINARY_DIR "/app/kestrumble") + " --headless --data-dir " +
-                        Quote((dir / "data").string()) + " --trace " + Quote(trace.string());
-  for (auto& a : args) command += " " + Quote(a);
-  command += " 2>&1";
+  std::vector<std::string> all = {"--data-dir", (dir / "data").string(), "--trace", trace.string()};
+  all.insert(all.end(), args.begin(), args.end());
+  const test_support::GameProcess run = test_support::RunGameProcess(all);
   RunResult result;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  result.exitCode = run.exitCode;
+  result.output = run.output;
   std::ifstream in(trace, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
     result.traceText += line + "\n";
     if (!line.empty()) result.trace.push_back(nlohmann::json::parse(line));
   }
   return result;
+}
+
+/// A game time as an input script's "t" takes it: seconds, two decimals.
+inline std::string ScriptTime(double seconds) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", seconds);
+  return buffer;
+}
+
+/// The one game over these arguments reach within `seconds` of play (the
+/// same seed and frame time play the same match, so a script for the real run
+/// can be timed from it); nothing, with a failure that shows the run's output,
+/// when the run fails or does not end in exactly one game over.
+inline std::optional<nlohmann::json> GameOverOf(std::vector<std::string> args, const std::string& seconds,
+                                                const std::string& name) {
+  args.insert(args.end(), {"--seconds", seconds});
+  const RunResult probe = RunHeadless(args, name);
+  const auto over = probe.Events("gameover");
+  if (probe.exitCode != 0 || over.size() != 1) {
+    ADD_FAILURE() << name << ": exit code " << probe.exitCode << ", " << over.size() << " game overs\n" << probe.output;
+    return std::nullopt;
+  }
+  return over[0];
 }
 
 }  // namespace app::testing

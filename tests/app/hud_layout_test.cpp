@@ -15,6 +15,7 @@
 #include "framework/runtime/game_object.h"
 #include "framework/ui/button.h"
 #include "framework/ui/label.h"
+#include "tests/support/game_options.h"
 #include "tests/support/temp_folder.h"
 
 namespace app {
@@ -43,27 +44,31 @@ Rect Centred(const std::string& what, fw::Vec3 p, float w, float h) {
   return {what, p.x - w / 2, p.y - h / 2, p.x + w / 2, p.y + h / 2};
 }
 
+// The game in the test's process, laid out frame by frame. Headless runs
+// build no draw list; a renderer that draws nothing makes the presenter lay
+// out each frame as the window would, so it can be looked at.
+struct LaidOutGame {
+  explicit LaidOutGame(const Options& options) : world(FromSourceAssets(options), true) { world.SetRenderer(&null); }
+  static Options FromSourceAssets(Options options) {
+    options.assetsDir = KESTRUMBLE_SOURCE_DIR "/assets";
+    return options;
+  }
+  fw::NullRenderer null;  // before the world, which keeps a pointer to it
+  GameWorld world;
+};
+
 class HudLayout : public ::testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(HudLayout, TheOwlNeverCoversTheHud) {
   const test_support::TempFolder folder;
   const std::filesystem::path data = folder / "data";
-  Options options;
+  Options options = test_support::OfflineRun("Juego", data, GetParam());
   options.headless = true;
-  options.scene = "Juego";
   options.dt = 0.02;
-  options.seed = GetParam();
-  options.seedGiven = true;
   options.bot = true;
   options.botSkill = 0.8f;
-  options.offline = true;
-  options.dataDir = data;
-  options.assetsDir = KESTRUMBLE_SOURCE_DIR "/assets";
-  GameWorld world(options, true);
-  // Headless runs build no draw list; a renderer that draws nothing makes the
-  // presenter lay out each frame as the window would, so it can be looked at.
-  fw::NullRenderer null;
-  world.SetRenderer(&null);
+  LaidOutGame game(options);
+  GameWorld& world = game.world;
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
 
@@ -127,12 +132,8 @@ TEST(FieldEdges, TheCameraShowsThePlayableAreaAndTheBuckets) {
   options.scene = "Juego";
   options.offline = true;
   options.dataDir = data;
-  options.assetsDir = KESTRUMBLE_SOURCE_DIR "/assets";
-  GameWorld world(options, true);
-  // Headless runs build no draw list; a renderer that draws nothing makes the
-  // presenter lay out each frame as the window would, so it can be looked at.
-  fw::NullRenderer null;
-  world.SetRenderer(&null);
+  LaidOutGame game(options);
+  GameWorld& world = game.world;
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
   world.Frame(0.02);

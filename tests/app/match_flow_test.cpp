@@ -12,12 +12,6 @@
 namespace app::testing {
 namespace {
 
-std::string Fixed(double t) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", t);
-  return buffer;
-}
-
 bool Logged(const RunResult& run, const std::string& text) {
   for (auto& line : run.Events("log"))
     if (line["text"].get<std::string>().find(text) != std::string::npos) return true;
@@ -31,27 +25,24 @@ TEST(MatchFlow, LoseSaveANameWatchTheVideoAndRestart) {
                                            "--dt", "0.02", "--leaderboard", url};
 
   // The same seed and frame time play the same match: find its game over first.
-  auto probeArgs = common;
-  probeArgs.insert(probeArgs.end(), {"--seconds", "150"});
-  const RunResult probe = RunHeadless(probeArgs, "flow-probe");
-  ASSERT_EQ(probe.exitCode, 0) << probe.output;
-  const auto over = probe.Events("gameover");
-  ASSERT_EQ(over.size(), 1u) << probe.output;
-  const double g = over[0]["t"].get<double>();
-  const int finalScore = over[0]["score"].get<int>();
+  const auto over = GameOverOf(common, "150", "flow-probe");
+  ASSERT_TRUE(over);
+  const double g = (*over)["t"].get<double>();
+  const int finalScore = (*over)["score"].get<int>();
 
   const test_support::TempFolder folder;
   const std::filesystem::path script = folder / "flow.jsonl";
   {
     std::ofstream out(script);
-    out << R"({"t": )" << Fixed(g + 1.0) << R"(, "type": "Ana", "into": "Canvas/ponerNick/Input"})" << "\n"
-        << R"({"t": )" << Fixed(g + 1.2) << R"(, "click": "Canvas/ponerNick/Guardar"})" << "\n"
-        << R"({"t": )" << Fixed(g + 5.0) << R"(, "click": "Canvas/GameOver/VerVideo"})" << "\n"
-        << R"({"t": )" << Fixed(g + 10.0) << R"(, "click": "AdVideo/Skip"})" << "\n"
-        << R"({"t": )" << Fixed(g + 12.0) << R"(, "click": "Canvas/botonRestart"})" << "\n";
+    out << R"({"t": )" << ScriptTime(g + 1.0) << R"(, "type": "Ana", "into": "Canvas/ponerNick/Input"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 1.2) << R"(, "click": "Canvas/ponerNick/Guardar"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 5.0) << R"(, "click": "Canvas/GameOver/VerVideo"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 10.0) << R"(, "click": "AdVideo/Skip"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 12.0) << R"(, "click": "Canvas/botonRestart"})" << "\n";
   }
   auto args = common;
-  args.insert(args.end(), {"--seconds", Fixed(g + 14.0), "--input-script", script.string(), "--snapshot-every", "0.5"});
+  args.insert(args.end(),
+              {"--seconds", ScriptTime(g + 14.0), "--input-script", script.string(), "--snapshot-every", "0.5"});
   const RunResult run = RunHeadless(args, "flow");
   ASSERT_EQ(run.exitCode, 0) << run.output;
 

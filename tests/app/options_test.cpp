@@ -37,12 +37,21 @@ TEST(Options, HelpAndVersionAreFlags) {
   EXPECT_TRUE(o->help);
 }
 
+TEST(Options, PlayAheadIsAWindowRunsUndrawnStart) {
+  std::string error;
+  const auto o = ParseOptions({"--scene", "Juego", "--bot", "--play-ahead", "360", "--seconds", "370"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->playAhead, 360.0);
+  EXPECT_FALSE(ParseOptions({"--scene", "Juego"}, error)->playAhead);
+}
+
 TEST(Options, RefusesBadArgumentsWithOneMessage) {
   const std::vector<std::vector<std::string>> bad = {
       {"--seconds"},           {"--seconds", "-1"},        {"--seconds", "abc"}, {"--frames", "0"},
       {"--dt", "0"},           {"--dt", "nan"},            {"--seed", "-3"},     {"--bot-skill", "2"},
       {"--leaderboard", "ftp://x"}, {"--what"},            {"--seconds", "1", "--frames", "2"},
-      {"--screenshot", "a.png"},    {"--snapshot-every", "1"}};
+      {"--screenshot", "a.png"},    {"--snapshot-every", "1"}, {"--play-ahead", "0"},
+      {"--play-ahead", "360", "--headless"}, {"--play-ahead", "5", "--replay", "a.krp"}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(ParseOptions(args, error)) << args.front();

@@ -12,30 +12,25 @@
 #include "framework/replay/replay_reader.h"
 #include "framework/replay/replay_writer.h"
 #include "tests/app/headless_run.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
+using app::testing::GameOverOf;
 using app::testing::RunHeadless;
 using app::testing::RunResult;
-
-std::string Fixed(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.2f", v);
-  return b;
-}
-
-std::filesystem::path Temp(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("kestrumble-replay-" + name + "-" + std::to_string(::getpid()));
-}
+using app::testing::ScriptTime;
 
 struct Recorded {
   RunResult run;
   std::filesystem::path replay;
 };
 
-Recorded Record(std::vector<std::string> args, const std::string& name) {
+/// Records the run into `folder`.
+Recorded Record(std::vector<std::string> args, const std::string& name, const test_support::TempFolder& folder) {
   Recorded r;
-  r.replay = Temp(name + ".krp");
+  r.replay = folder / (name + ".krp");
   args.insert(args.end(), {"--record", r.replay.string(), "--snapshot-every", "0.5"});
   r.run = RunHeadless(args, name);
   return r;
@@ -73,44 +68,40 @@ TEST(Replay, ABotMatchPlaysBackToTheSameTrace) {
   } cases[] = {{"7", "0.016666666666666666"}, {"42", "0.02"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("seed ") + c.seed + " dt " + c.dt);
+    const test_support::TempFolder folder;
     const Recorded rec = Record({"--scene", "Juego", "--bot", "--seed", c.seed, "--dt", c.dt, "--seconds", "90"},
-                                std::string("bot") + c.seed);
+                                std::string("bot") + c.seed, folder);
     ASSERT_EQ(rec.run.exitCode, 0) << rec.run.output;
     ExpectSameTrace(rec.run, Play(rec.replay, std::string("bot") + c.seed));
-    std::filesystem::remove(rec.replay);
   }
 }
 
 TEST(Replay, TypingButtonsTheVideoAndARestartPlayBackToTheSameTrace) {
   const std::vector<std::string> common = {"--scene", "Juego", "--bot", "--bot-skill", "0", "--seed", "2", "--dt",
                                            "0.02"};
-  auto probeArgs = common;
-  probeArgs.insert(probeArgs.end(), {"--seconds", "150"});
-  const RunResult probe = RunHeadless(probeArgs, "replay-probe");
-  ASSERT_EQ(probe.exitCode, 0) << probe.output;
-  const auto over = probe.Events("gameover");
-  ASSERT_EQ(over.size(), 1u) << probe.output;
-  const double g = over[0]["t"].get<double>();
+  const auto over = GameOverOf(common, "150", "replay-probe");
+  ASSERT_TRUE(over);
+  const double g = (*over)["t"].get<double>();
 
-  const std::filesystem::path script = Temp("script.jsonl");
+  const test_support::TempFolder folder;
+  const std::filesystem::path script = folder / "script.jsonl";
   {
     std::ofstream out(script);
-    out << R"({"t": )" << Fixed(g + 1.0) << R"(, "type": "Ana", "into": "Canvas/ponerNick/Input"})" << "\n"
-        << R"({"t": )" << Fixed(g + 1.2) << R"(, "click": "Canvas/ponerNick/Guardar"})" << "\n"
-        << R"({"t": )" << Fixed(g + 5.0) << R"(, "click": "Canvas/GameOver/VerVideo"})" << "\n"
-        << R"({"t": )" << Fixed(g + 10.0) << R"(, "click": "AdVideo/Skip"})" << "\n"
-        << R"({"t": )" << Fixed(g + 12.0) << R"(, "click": "Canvas/botonRestart"})" << "\n"
-        << R"({"t": )" << Fixed(g + 13.0) << R"(, "pointer": [640, 600], "down": true})" << "\n"
-        << R"({"t": )" << Fixed(g + 14.0) << R"(, "pointer": [300, 600]})" << "\n"
-        << R"({"t": )" << Fixed(g + 15.0) << R"(, "pointer": [300, 600], "down": false})" << "\n"
-        << R"({"t": )" << Fixed(g + 16.0) << R"(, "click": "Canvas/Pausa"})" << "\n"
-        << R"({"t": )" << Fixed(g + 17.5) << R"(, "key": "P", "down": true})" << "\n"
-        << R"({"t": )" << Fixed(g + 17.6) << R"(, "key": "P", "down": false})" << "\n";
+    out << R"({"t": )" << ScriptTime(g + 1.0) << R"(, "type": "Ana", "into": "Canvas/ponerNick/Input"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 1.2) << R"(, "click": "Canvas/ponerNick/Guardar"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 5.0) << R"(, "click": "Canvas/GameOver/VerVideo"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 10.0) << R"(, "click": "AdVideo/Skip"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 12.0) << R"(, "click": "Canvas/botonRestart"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 13.0) << R"(, "pointer": [640, 600], "down": true})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 14.0) << R"(, "pointer": [300, 600]})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 15.0) << R"(, "pointer": [300, 600], "down": false})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 16.0) << R"(, "click": "Canvas/Pausa"})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 17.5) << R"(, "key": "P", "down": true})" << "\n"
+        << R"({"t": )" << ScriptTime(g + 17.6) << R"(, "key": "P", "down": false})" << "\n";
   }
   auto args = common;
-  args.insert(args.end(), {"--seconds", Fixed(g + 30.0), "--input-script", script.string()});
-  const Recorded rec = Record(args, "flow");
-  std::filesystem::remove(script);
+  args.insert(args.end(), {"--seconds", ScriptTime(g + 30.0), "--input-script", script.string()});
+  const Recorded rec = Record(args, "flow", folder);
   ASSERT_EQ(rec.run.exitCode, 0) << rec.run.output;
   ASSERT_EQ(rec.run.Events("scene").size(), 2u) << "the restart loads the match again";
 
@@ -121,19 +112,18 @@ TEST(Replay, TypingButtonsTheVideoAndARestartPlayBackToTheSameTrace) {
   EXPECT_EQ(matches, 2) << "each match records the random state it began with";
 
   ExpectSameTrace(rec.run, Play(rec.replay, "flow"));
-  std::filesystem::remove(rec.replay);
 }
 
 TEST(Replay, ARunFromTheMenuIsRecordedFromItsFirstMatch) {
-  const std::filesystem::path script = Temp("menu.jsonl");
+  const test_support::TempFolder folder;
+  const std::filesystem::path script = folder / "menu.jsonl";
   {
     std::ofstream out(script);
     out << R"({"t": 1.0, "click": "MenuCanvas/Jugar"})" << "\n";
   }
   const Recorded rec = Record({"--scene", "Menu", "--bot", "--seed", "5", "--seconds", "40", "--input-script",
                                script.string()},
-                              "menu");
-  std::filesystem::remove(script);
+                              "menu", folder);
   ASSERT_EQ(rec.run.exitCode, 0) << rec.run.output;
   const RunResult played = Play(rec.replay, "menu");
   ASSERT_EQ(played.exitCode, 0) << played.output;
@@ -141,11 +131,11 @@ TEST(Replay, ARunFromTheMenuIsRecordedFromItsFirstMatch) {
   const std::size_t from = rec.run.traceText.find("{\"ev\":\"scene\",", 1);
   ASSERT_NE(from, std::string::npos) << "the menu never started a match";
   EXPECT_TRUE(rec.run.traceText.substr(from) == played.traceText);
-  std::filesystem::remove(rec.replay);
 }
 
 TEST(Replay, AReplayOfAnotherSimulationOrNoReplayAtAllIsRefused) {
-  const Recorded rec = Record({"--scene", "Juego", "--bot", "--seed", "3", "--seconds", "5"}, "forged");
+  const test_support::TempFolder folder;
+  const Recorded rec = Record({"--scene", "Juego", "--bot", "--seed", "3", "--seconds", "5"}, "forged", folder);
   ASSERT_EQ(rec.run.exitCode, 0) << rec.run.output;
   auto read = fw::ReadReplayFile(rec.replay);
   ASSERT_TRUE(read.replay) << read.error;
@@ -167,11 +157,10 @@ TEST(Replay, AReplayOfAnotherSimulationOrNoReplayAtAllIsRefused) {
   EXPECT_NE(forged.output.find("another version of the game"), std::string::npos) << forged.output;
   EXPECT_TRUE(forged.trace.empty());
 
-  std::ofstream(rec.replay, std::ios::binary) << "not a replay";
+  test_support::WriteFile(rec.replay, "not a replay");
   const RunResult junk = Play(rec.replay, "junk");
   EXPECT_EQ(junk.exitCode, 1);
   EXPECT_NE(junk.output.find("not a replay of this game"), std::string::npos) << junk.output;
-  std::filesystem::remove(rec.replay);
 }
 
 }  // namespace

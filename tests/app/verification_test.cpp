@@ -7,7 +7,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "app/replay_verifier.h"
 #include "framework/replay/replay_reader.h"
@@ -16,11 +15,14 @@
 #include "framework/services/leaderboard_http_transport.h"
 #include "tests/app/headless_run.h"
 #include "tests/server/api_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using app::testing::RunHeadless;
 using app::testing::RunResult;
+using app::testing::ShellQuote;
 using server::testing::ApiServer;
 using server::testing::Json;
 
@@ -56,8 +58,8 @@ TEST(Verification, ABotRunIsStoredAndEveryTamperedUploadIsRefusedWithItsReason) 
   app::GameReplayVerifier verifier(KESTRUMBLE_SOURCE_DIR "/assets");
   ApiServer server(ApiServer::Defaults(), &verifier);
   const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("kestrumble-verify-" + std::to_string(::getpid()) + ".krp");
+  const test_support::TempFolder folder;
+  const std::filesystem::path file = folder / "verify.krp";
   // A bot that never moves loses early: its score goes out at the game over.
   const RunResult run = RunHeadless({"--scene", "Juego", "--bot", "--bot-skill", "0.5", "--seed", "3", "--dt",
                                      "0.02", "--seconds", "110", "--leaderboard", url, "--record", file.string()},
@@ -78,12 +80,7 @@ TEST(Verification, ABotRunIsStoredAndEveryTamperedUploadIsRefusedWithItsReason) 
   const auto read = fw::ReadReplayFile(file);
   ASSERT_TRUE(read.replay && read.replay->complete) << read.error;
   const fw::Replay& replay = *read.replay;
-  std::vector<std::uint8_t> honest;
-  {
-    std::ifstream in(file, std::ios::binary);
-    honest.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::filesystem::remove(file);
+  const std::vector<std::uint8_t> honest = test_support::ReadBytes(file);
 
   fw::ReplayHeader forgedHeader = replay.header;
   forgedHeader.simulation = "0000000000000000-0000000000000000";
@@ -173,26 +170,23 @@ TEST(Verification, AReplayRecordedByTheOtherBuildVerifiesHere) {
       (std::filesystem::path(KESTRUMBLE_BINARY_DIR).filename() == "release" ? "debug" : "release") / "app" /
       "kestrumble";
   if (!std::filesystem::exists(other)) GTEST_SKIP() << "no other build at " << other;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("kestrumble-cross-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string command = app::testing::Quote(other.string()) +
+  const test_support::TempFolder folder;
+  const std::filesystem::path& dir = folder.path();
+  const std::string command = ShellQuote(other.string()) +
                               " --headless --scene Juego --bot --bot-skill 0.5 --seed 3 --dt 0.02 --seconds 110"
-                              " --offline --data-dir " + app::testing::Quote((dir / "data").string()) +
-                              " --record " + app::testing::Quote((dir / "run.krp").string()) +
-                              " --trace " + app::testing::Quote((dir / "trace.jsonl").string()) + " >/dev/null 2>&1";
+                              " --offline --data-dir " + ShellQuote((dir / "data").string()) +
+                              " --record " + ShellQuote((dir / "run.krp").string()) +
+                              " --trace " + ShellQuote((dir / "trace.jsonl").string()) + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   int score = -1;
   std::ifstream trace(dir / "trace.jsonl");
   for (std::string line; std::getline(trace, line);)
     if (line.find("\"ev\":\"gameover\"") != std::string::npos) score = nlohmann::json::parse(line)["score"];
   ASSERT_GE(score, 0);
-  std::ifstream in(dir / "run.krp", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = test_support::ReadFile(dir / "run.krp");
   app::GameReplayVerifier verifier(KESTRUMBLE_SOURCE_DIR "/assets");
   const server::Verdict v = verifier.Verify(bytes, {"p", "KestrumbleScore", score});
   EXPECT_EQ(v.kind, server::Verdict::Kind::kVerified) << v.reason;
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
@@ -200,9 +194,8 @@ TEST(Verification, AReplayRecordedByTheOtherBuildVerifiesHere) {
 namespace {
 
 TEST(Verification, TheGamesOwnBoardKeepsOnlyScoresItsReplayReproduces) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("kestrumble-embedded-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::TempFolder folder;
+  const std::filesystem::path& dir = folder.path();
   const RunResult run = RunHeadless({"--scene", "Juego", "--bot", "--bot-skill", "0.5", "--seed", "3", "--dt", "0.02",
                                      "--seconds", "100.5", "--record", (dir / "run.krp").string()},
                                     "embedded");
@@ -214,8 +207,7 @@ TEST(Verification, TheGamesOwnBoardKeepsOnlyScoresItsReplayReproduces) {
   for (const auto& line : run.Events("log")) sent = sent || line["text"] == "¡El Leaderboard se ha enviado!";
   EXPECT_TRUE(sent) << "the run's own score passes its board's check\n" << run.output;
 
-  std::ifstream in(dir / "run.krp", std::ios::binary);
-  const std::vector<std::uint8_t> replay((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> replay = test_support::ReadBytes(dir / "run.krp");
   fw::EmbeddedLeaderboardTransport board(":memory:");
   board.SetVerifier(std::make_shared<app::GameReplayVerifier>(KESTRUMBLE_SOURCE_DIR "/assets"), "KestrumbleScore");
   fw::LeaderboardLoginRequest login;
@@ -236,7 +228,6 @@ TEST(Verification, TheGamesOwnBoardKeepsOnlyScoresItsReplayReproduces) {
   const auto entries = std::get<fw::LeaderboardResult>(board.GetLeaderboard(session.ticket, top)).entries;
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].value, score);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

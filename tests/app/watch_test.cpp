@@ -4,15 +4,14 @@
 // which plays them in a world of their own.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
-
 #include "app/game_world.h"
 #include "app/replay_playback.h"
 #include "app/replay_recorder.h"
 #include "framework/runtime/game_object.h"
 #include "framework/ui/button.h"
 #include "match_flow/LeaderboardManager.h"
+#include "tests/support/fake_transport.h"
+#include "tests/support/game_options.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -20,54 +19,25 @@ namespace {
 constexpr char kReplayId[] = "00112233aabbccdd";
 
 app::Options BaseOptions(const test_support::TempFolder& folder, const char* scene) {
-  app::Options o;
-  o.scene = scene;
-  o.dataDir = folder / "data";
-  o.seedGiven = true;
-  o.seed = 5;
-  o.offline = true;
-  return o;
+  return test_support::OfflineRun(scene, folder / "data", 5);
 }
 
 // A board of two rows, the first with a replay, answering in the test's process.
-class BoardWithAReplay : public fw::LeaderboardTransport {
- public:
-  explicit BoardWithAReplay(std::vector<std::uint8_t> replay) : replay_(std::move(replay)) {}
-  bool NeedsNetwork() const override { return false; }
-  fw::LeaderboardOutcome<fw::LeaderboardSession> Login(const fw::LeaderboardLoginRequest&) override {
-    return fw::LeaderboardSession{std::string("t"), fw::LeaderboardLoginResult{std::string("me"), false, {}}};
-  }
-  fw::LeaderboardOutcome<fw::LeaderboardDisplayNameResult> UpdateDisplayName(const std::string&,
-                                                                            const std::string& name) override {
-    return fw::LeaderboardDisplayNameResult{name};
-  }
-  fw::LeaderboardOutcome<fw::LeaderboardStatisticsResult> UpdateStatistics(
-      const std::string&, const std::vector<fw::StatisticUpdate>&) override {
-    return fw::LeaderboardStatisticsResult{};
-  }
-  fw::LeaderboardOutcome<fw::LeaderboardResult> GetLeaderboard(const std::string&,
-                                                               const fw::LeaderboardRequest&) override {
+std::unique_ptr<test_support::FakeTransport> BoardWithAReplay(std::vector<std::uint8_t> replay) {
+  auto board = std::make_unique<test_support::FakeTransport>(/*needsNetwork=*/false);
+  board->getLeaderboard = [](const fw::LeaderboardRequest&) {
     fw::LeaderboardResult r;
     r.entries.push_back({0, "Ana", "a", 900, kReplayId});
     r.entries.push_back({1, "Bea", "b", 500, std::nullopt});
     return r;
-  }
-  fw::LeaderboardOutcome<std::vector<std::uint8_t>> FetchReplay(const std::string& id) override {
-    std::lock_guard lock(mutex_);
-    fetched_.push_back(id);
-    if (id != kReplayId) return fw::LeaderboardError{"FetchReplay", 404, "not_found", "no such replay"};
-    return replay_;
-  }
-  std::vector<std::string> fetched() {
-    std::lock_guard lock(mutex_);
-    return fetched_;
-  }
-
- private:
-  std::vector<std::uint8_t> replay_;
-  std::mutex mutex_;
-  std::vector<std::string> fetched_;
-};
+  };
+  board->fetchReplay = [replay = std::move(replay)](const std::string& id) {
+    using Outcome = fw::LeaderboardOutcome<std::vector<std::uint8_t>>;
+    if (id != kReplayId) return Outcome{fw::LeaderboardError{"FetchReplay", 404, "not_found", "no such replay"}};
+    return Outcome{replay};
+  };
+  return board;
+}
 
 // A short run of the bot, as the board would keep it.
 std::vector<std::uint8_t> RecordARun(const test_support::TempFolder& folder) {
@@ -102,8 +72,8 @@ TEST(WatchARow, TheRowsWatchFetchesItsReplayAndTheWindowPlaysIt) {
 
   std::vector<std::uint8_t> toWatch;
   {
-    auto board = std::make_unique<BoardWithAReplay>(recorded);
-    BoardWithAReplay* transport = board.get();
+    auto board = BoardWithAReplay(recorded);
+    test_support::FakeTransport* transport = board.get();
     app::GameWorld world(BaseOptions(folder, "Juego"), true, std::move(board));
     world.AcceptReplaysToWatch();
     std::string error;
@@ -116,7 +86,7 @@ TEST(WatchARow, TheRowsWatchFetchesItsReplayAndTheWindowPlaysIt) {
     ASSERT_TRUE(buttons[0]->Click());
     world.WaitForServices();
     world.Frame(1.0 / 60);
-    EXPECT_EQ(transport->fetched(), std::vector<std::string>{kReplayId});
+    EXPECT_EQ(transport->callsOf(test_support::FakeTransport::Kind::kFetchReplay), std::vector<std::string>{kReplayId});
     auto taken = world.TakeReplayToWatch();
     ASSERT_TRUE(taken) << "the fetched replay did not reach the program";
     toWatch = std::move(*taken);
@@ -142,7 +112,7 @@ TEST(WatchARow, TheRowsWatchFetchesItsReplayAndTheWindowPlaysIt) {
 
 TEST(WatchARow, WithoutAProgramThatShowsReplaysNoRowOffersWatching) {
   test_support::TempFolder folder;
-  app::GameWorld world(BaseOptions(folder, "Juego"), true, std::make_unique<BoardWithAReplay>(std::vector<std::uint8_t>{}));
+  app::GameWorld world(BaseOptions(folder, "Juego"), true, BoardWithAReplay({}));
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
   const std::vector<fw::Button*> buttons = FetchTheTable(world);

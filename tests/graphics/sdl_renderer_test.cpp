@@ -9,6 +9,7 @@
 
 #include "framework/graphics/null_renderer.h"
 #include "framework/runtime/debug_log.h"
+#include "tests/support/temp_folder.h"
 
 namespace fw {
 namespace {
@@ -19,18 +20,13 @@ constexpr std::uint32_t kMagenta = 0xFFFF00FFu;
 class OffscreenTest : public testing::Test {
  protected:
   void SetUp() override {
-    assets_ = std::filesystem::path(testing::TempDir()) /
-              ("gfx_assets_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(assets_);
+    assets_ = folder_.path();
     std::filesystem::create_directories(assets_ / "sprites");
     log_.SetEchoToStderr(false);
     log_.AddObserver([this](std::string_view line) { lines_.emplace_back(line); });
     Make(640, 360);
   }
-  void TearDown() override {
-    renderer_.reset();
-    std::filesystem::remove_all(assets_);
-  }
+  void TearDown() override { renderer_.reset(); }
   void Make(int w, int h) {
     SdlRendererConfig config;
     config.offscreen = true;
@@ -60,6 +56,7 @@ class OffscreenTest : public testing::Test {
     return n;
   }
 
+  test_support::TempFolder folder_;
   std::filesystem::path assets_;
   DebugLog log_;
   std::vector<std::string> lines_;
@@ -90,6 +87,51 @@ TEST_F(OffscreenTest, TextIsRasterisedOnceAndDrawnFromTheCacheAfterwards) {
   renderer_->SetOutputSize(1280, 720);
   renderer_->Render(list);
   EXPECT_EQ(renderer_->stats().textRasterisations, 7u);
+}
+
+// A boxed text is fitted (measured at several sizes) when it, its box, its
+// font or the window's scale changes, not every frame; the frames drawn from
+// the kept size are the same pixels as the frame that searched for it.
+TEST_F(OffscreenTest, FittedTextsSearchTheirSizeOnlyWhenSomethingChanges) {
+  DrawList list;
+  auto fill = [&](std::string_view text, float boxWidth) {
+    list.Clear();
+    list.Add(TextDraw{.text = text, .font = "Plain", .x = 320, .y = 100, .pixelSize = 40, .boxWidth = boxWidth,
+                      .boxHeight = 44, .minPixelSize = 8});
+    list.Add(TextDraw{.text = "no box", .font = "Plain", .x = 320, .y = 300});
+  };
+  auto frame = [&] {
+    renderer_->Render(list);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer_->ReadLastFrame(px, &w, &h));
+    return px;
+  };
+  fill("a caption far too long for its box", 200);
+  const auto searched = frame();
+  EXPECT_EQ(renderer_->stats().textFitSearches, 1u);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame() == searched) << "frame " << i << " from the kept size";
+  EXPECT_EQ(renderer_->stats().textFitSearches, 1u);
+  // The same text with another box or another text in the same box: fitted again.
+  fill("a caption far too long for its box", 160);
+  frame();
+  EXPECT_EQ(renderer_->stats().textFitSearches, 2u);
+  fill("another caption, too long as well", 160);
+  frame();
+  EXPECT_EQ(renderer_->stats().textFitSearches, 3u);
+  // Back to the first: its fit is still known, and it draws as it did.
+  fill("a caption far too long for its box", 200);
+  EXPECT_TRUE(frame() == searched);
+  EXPECT_EQ(renderer_->stats().textFitSearches, 3u);
+  const TextFit fit = renderer_->FitText(TextDraw{.text = "a caption far too long for its box", .font = "Plain",
+                                                  .pixelSize = 40, .boxWidth = 200, .boxHeight = 44,
+                                                  .minPixelSize = 8});
+  EXPECT_TRUE(fit.fits);
+  EXPECT_LT(fit.pixelSize, 40.0f);
+  // A resize changes the scale: a new fit.
+  renderer_->SetOutputSize(1280, 720);
+  frame();
+  EXPECT_EQ(renderer_->stats().textFitSearches, 4u);
 }
 
 TEST_F(OffscreenTest, TextDrawsInItsColourAroundItsAnchor) {
@@ -221,6 +263,55 @@ TEST_F(OffscreenTest, SpritesRasteriseAtDrawnSizeOnlyWhenTheSizeStepChanges) {
   EXPECT_TRUE(lines_.empty()) << lines_.front();
 }
 
+// With a raster cache folder the first run stores what it rasterised and the
+// next one reads it back: the frames are the same pixel for pixel as a run
+// without the cache (edges and a gradient included), and an edited SVG is
+// rasterised afresh rather than read stale.
+TEST_F(OffscreenTest, RasterCacheGivesTheSameFramesAndMissesAnEditedImage) {
+  std::ofstream(assets_ / "sprites" / "round.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10' viewBox='0 0 10 10'>"
+         "<defs><linearGradient id='g'><stop offset='0' stop-color='#f80'/><stop offset='1' stop-color='#08f'/>"
+         "</linearGradient></defs><circle cx='5' cy='5' r='4.3' fill='url(#g)' opacity='0.8'/></svg>";
+  const auto cacheDir = assets_ / "cache";
+  auto frame = [&](const std::filesystem::path& cache, std::uint64_t* fromDisk) {
+    SdlRendererConfig config;
+    config.offscreen = true;
+    config.width = 640;
+    config.height = 360;
+    config.assetsDir = assets_;
+    config.log = &log_;
+    config.spriteCacheDir = cache;
+    std::string error;
+    auto renderer = SdlRenderer::Create(config, &error);
+    EXPECT_NE(renderer, nullptr) << error;
+    DrawList list;
+    list.Add(SpriteDraw{.image = "round.svg", .width = 0.63f, .height = 0.41f});
+    list.Add(SpriteDraw{.image = "round.svg", .x = 0.6f, .width = 0.2f, .height = 0.2f});
+    renderer->Render(list);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(renderer->ReadLastFrame(px, &w, &h));
+    *fromDisk = renderer->stats().spritesFromDisk;
+    return px;
+  };
+  std::uint64_t fromDisk = 0;
+  const auto plain = frame({}, &fromDisk);
+  EXPECT_EQ(fromDisk, 0u);
+  const auto first = frame(cacheDir, &fromDisk);
+  EXPECT_EQ(fromDisk, 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cacheDir), {}), 2);  // two raster sizes
+  const auto cached = frame(cacheDir, &fromDisk);
+  EXPECT_EQ(fromDisk, 2u);
+  EXPECT_TRUE(first == plain);
+  EXPECT_TRUE(cached == plain);
+
+  WriteSprite("round.svg", "#00ff00");
+  const auto edited = frame(cacheDir, &fromDisk);
+  EXPECT_EQ(fromDisk, 0u);
+  EXPECT_EQ(edited[180 * 640 + 320], 0xFF00FF00u);
+  EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
 TEST_F(OffscreenTest, LayersDecideWhatIsOnTop) {
   DrawList list;
   // Added out of order; the higher layer wins, and within a layer the later one.
@@ -285,10 +376,10 @@ TEST(SdlRendererWindow, OpensAWindowAndSavesItsFrame) {
   DrawList list;
   list.Add(RectDraw{.x = 640, .y = 360, .width = 100, .height = 100});
   renderer->Render(list);
-  auto file = std::filesystem::path(testing::TempDir()) / "gfx_window_shot.png";
+  const test_support::TempFolder folder;
+  const auto file = folder / "gfx_window_shot.png";
   ASSERT_TRUE(renderer->SaveScreenshot(file));
   EXPECT_EQ(PngSize(file), (std::pair<std::uint32_t, std::uint32_t>{1280, 720}));
-  std::filesystem::remove(file);
 }
 
 TEST(NullRenderer, CountsFramesAndCommands) {

@@ -2,27 +2,8 @@
 // the draw list, the draw order and both caches reuse what they have.
 #include <gtest/gtest.h>
 
-// The counting operator new below is malloc-backed and paired with its own
-// delete; GCC cannot see that pairing through inlined library code.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "framework/platform/sdl/sdl_renderer.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace fw {
 namespace {
@@ -48,13 +29,13 @@ TEST(SteadyFrame, DrawsWithoutAllocating) {
     fill();
     renderer->Render(list);
   }
-  long before = gAllocations.load();
+  long before = test_support::AllocationsSoFar();
   ASSERT_GT(before, 0) << "the counting operator new is not in use";
   for (int i = 0; i < 10; ++i) {
     fill();
     renderer->Render(list);
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(test_support::AllocationsSoFar() - before, 0);
 }
 
 }  // namespace

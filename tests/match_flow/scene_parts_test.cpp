@@ -9,8 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "flow_world.h"
-#include "framework/input/register_input_components.h"
-#include "framework/physics/register_physics_components.h"
 #include "framework/graphics/sprite.h"
 #include "framework/graphics/viewport.h"
 #include "match_flow/house_ads_overlay.h"
@@ -21,15 +19,14 @@
 #include "framework/ui/text_label.h"
 #include "localisation/cabeceraColumnas.h"
 #include "localisation/register_localisation.h"
-#include "match_core/register_match_core.h"
 #include "match_core/scoreManager.h"
-#include "match_flow/register_ads.h"
 #include "match_flow/LeaderboardManager.h"
 #include "match_flow/gestorGameOver.h"
 #include "player/BarraEnergia.h"
 #include "player/livesManager.h"
 #include "player/reloj.h"
 #include "player/register_player.h"
+#include "tests/match_flow/whole_game_world.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -417,16 +414,7 @@ TEST(WholeScenes, BuildWithEveryPart) {
                            "menu_ads.json"}) {
     if (!PartHasObjects(part)) GTEST_SKIP() << part << " has no objects yet";
   }
-  flowtest::FlowWorld world(KESTRUMBLE_SOURCE_DIR "/assets");
-  fw::RegisterPhysicsComponents(world.registry);
-  fw::RegisterInputComponents(world.registry);
-  RegisterMatchCore(world.registry);
-  RegisterPlayer(world.registry);
-  RegisterLocalisation(world.registry);
-  RegisterAds(world.registry);
-  world.loader.SetVariable("AD_GAME_ID", "1234567");  // a setting of the build, any value here
-  world.loader.AddScene("Juego", "juego.json");
-  world.loader.AddScene("Menu", "menu.json");
+  flowtest::WholeGameWorld world;
   for (const char* scene : {"Juego", "Menu"}) {
     std::vector<std::unique_ptr<fw::GameObject>> roots;
     std::string error;

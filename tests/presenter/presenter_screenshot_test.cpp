@@ -8,6 +8,7 @@
 #include "framework/graphics/null_renderer.h"
 #include "framework/platform/sdl/sdl_renderer.h"
 #include "presenter_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace fw {
 namespace {
@@ -78,8 +79,8 @@ TEST(Screenshot, AnOffscreenFrameOfASmallSceneIsSavedAsAPng) {
       {"name": "Score", "position": [640, 40], "components": [{"type": "TextLabel", "text": "00000125", "size": 44}]},
       {"name": "Pausa", "position": [1200, 60], "components": [{"type": "Button", "size": [200, 72]}], "children": [
         {"name": "Label", "components": [{"type": "TextLabel", "text": "Pause", "color": "#3b2a4a"}]}]}]}])");
-  const auto file = std::filesystem::path(::testing::TempDir()) / "presenter_shot.png";
-  std::filesystem::remove(file);
+  const test_support::TempFolder folder;
+  const auto file = folder / "presenter_shot.png";
   world.presenter.RequestScreenshot(file, 0.1);
   world.Frames(6);
   ASSERT_EQ(world.presenter.screenshotState(), State::Saved) << (world.logLines.empty() ? "" : world.logLines.back());

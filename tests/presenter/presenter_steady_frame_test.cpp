@@ -2,33 +2,10 @@
 // list and scratch text, and stepping animators allocates nothing either.
 #include <gtest/gtest.h>
 
-// The counting operator new below is malloc-backed and paired with its own
-// delete; GCC cannot see that pairing through inlined library code.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "framework/ui/input_field.h"
 #include "framework/ui/text_label.h"
 #include "presenter_fixture.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/allocation_counter.h"
 
 namespace fw {
 namespace {
@@ -59,14 +36,14 @@ TEST(PresenterSteadyFrame, BuildsAndStepsWithoutAllocating) {
   };
   for (int i = 0; i < 60; ++i) frame(i);  // every state and the caret's both halves seen once
 
-  const long before = gAllocations.load();
+  const long before = test_support::AllocationsSoFar();
   ASSERT_GT(before, 0) << "the counting operator new is not in use";
   long presenterAllocations = 0;
   for (int i = 0; i < 120; ++i) {
     score.SetText(scores[i % 2]);
-    const long start = gAllocations.load();
+    const long start = test_support::AllocationsSoFar();
     world.presenter.Present(world.engine);
-    presenterAllocations += gAllocations.load() - start;
+    presenterAllocations += test_support::AllocationsSoFar() - start;
     world.engine.Frame(0.02);
   }
   EXPECT_EQ(presenterAllocations, 0);

@@ -19,6 +19,8 @@
 #include "app/game_world.h"
 #include "framework/runtime/game_object.h"
 #include "match_flow/house_ads_overlay.h"
+#include "tests/support/fake_transport.h"
+#include "tests/support/game_options.h"
 #include "tests/support/gate.h"
 #include "tests/support/temp_folder.h"
 
@@ -44,14 +46,19 @@ struct LogLines {
   }
 };
 
+// The game in the test's process with every line of its log kept. The lines
+// outlive the world: its teardown may still write some.
+struct WatchedGame {
+  explicit WatchedGame(const app::Options& options, std::unique_ptr<fw::LeaderboardTransport> transport = nullptr)
+      : world(options, true, std::move(transport)) {
+    log.Watch(world);
+  }
+  LogLines log;
+  app::GameWorld world;
+};
+
 app::Options BaseOptions(const test_support::TempFolder& folder, const char* scene) {
-  app::Options o;
-  o.scene = scene;
-  o.dataDir = folder / "data";
-  o.seedGiven = true;
-  o.seed = 11;
-  o.offline = true;
-  return o;
+  return test_support::OfflineRun(scene, folder / "data", 11);
 }
 
 struct SkipCase {
@@ -67,9 +74,9 @@ TEST_P(VideoSkipTest, SkippingTheVideoPaysACreditAndGivesTheGameBack) {
   std::ofstream(script) << R"({"t": 2.5, "click": "MenuCanvas/VerVideo"})" << "\n" << GetParam().skipLine << "\n";
   app::Options options = BaseOptions(folder, "Menu");
   options.inputScript = script;
-  app::GameWorld world(options, true);
-  LogLines log;
-  log.Watch(world);
+  WatchedGame game(options);
+  app::GameWorld& world = game.world;
+  LogLines& log = game.log;
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
 
@@ -200,9 +207,9 @@ TEST_P(UnreachableLeaderboardTest, TheMatchPlaysToGameOverAndShowsTheNotice) {
   test_support::TempFolder folder;
   app::Options options = BaseOptions(folder, "Juego");
   options.leaderboard = server.url();
-  app::GameWorld world(options, true);
-  LogLines log;
-  log.Watch(world);
+  WatchedGame game(options);
+  app::GameWorld& world = game.world;
+  LogLines& log = game.log;
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
   PlayToGameOverAndAskForTheRanking(world);
@@ -223,36 +230,11 @@ INSTANTIATE_TEST_SUITE_P(Servers, UnreachableLeaderboardTest,
 
 // A transport whose every request is held at a gate until the test opens it,
 // then fails as an unreachable service would.
-class HeldTransport : public fw::LeaderboardTransport {
- public:
-  explicit HeldTransport(test_support::Gate& gate) : gate_(gate) {}
-  fw::LeaderboardOutcome<fw::LeaderboardSession> Login(const fw::LeaderboardLoginRequest&) override {
-    return Held("LoginWithCustomId");
-  }
-  fw::LeaderboardOutcome<fw::LeaderboardDisplayNameResult> UpdateDisplayName(const std::string&,
-                                                                            const std::string&) override {
-    return Held("UpdateDisplayName");
-  }
-  fw::LeaderboardOutcome<fw::LeaderboardStatisticsResult> UpdateStatistics(
-      const std::string&, const std::vector<fw::StatisticUpdate>&) override {
-    return Held("UpdateStatistics");
-  }
-  fw::LeaderboardOutcome<fw::LeaderboardResult> GetLeaderboard(const std::string&,
-                                                               const fw::LeaderboardRequest&) override {
-    return Held("GetLeaderboard");
-  }
-
- private:
-  fw::LeaderboardError Held(const char* operation) {
-    gate_.Enter();
-    fw::LeaderboardError e;
-    e.operation = operation;
-    e.error = "network";
-    e.message = "no answer from the leaderboard service";
-    return e;
-  }
-  test_support::Gate& gate_;
-};
+std::unique_ptr<test_support::FakeTransport> HeldTransport(test_support::Gate& gate) {
+  auto transport = std::make_unique<test_support::FakeTransport>(/*needsNetwork=*/true, &gate);
+  transport->FailEveryCall();
+  return transport;
+}
 
 // No frame waits for the network: with the first request held for as long as
 // the test likes, the engine keeps running frames and the match reaches its
@@ -260,11 +242,11 @@ class HeldTransport : public fw::LeaderboardTransport {
 TEST(HeldLeaderboard, FramesRunOnAndTheMatchEndsWhileARequestIsHeld) {
   test_support::Gate gate;
   test_support::TempFolder folder;
-  app::GameWorld world(BaseOptions(folder, "Juego"), true, std::make_unique<HeldTransport>(gate));
+  WatchedGame game(BaseOptions(folder, "Juego"), HeldTransport(gate));
+  app::GameWorld& world = game.world;
+  LogLines& log = game.log;
   // Opened before the world goes: the client's teardown waits for the request in progress.
   test_support::OpenOnExit release(gate);
-  LogLines log;
-  log.Watch(world);
   std::string error;
   ASSERT_TRUE(world.Start(error)) << error;
 

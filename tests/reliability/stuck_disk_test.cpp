@@ -11,6 +11,7 @@
 #include "app/game_world.h"
 #include "framework/storage/file_preference_backend.h"
 #include "framework/storage/preference_file.h"
+#include "tests/support/game_options.h"
 #include "tests/support/gate.h"
 #include "tests/support/temp_folder.h"
 
@@ -55,12 +56,7 @@ class StuckDisk {
 
 TEST(StuckDisk, TheMatchPlaysOnWhileTheWriterIsHeldAndEveryValueIsSavedOnceItIsLetGo) {
   test_support::TempFolder folder;
-  app::Options options;
-  options.scene = "Juego";
-  options.dataDir = folder / "data";
-  options.seedGiven = true;
-  options.seed = 7;
-  options.offline = true;
+  app::Options options = test_support::OfflineRun("Juego", folder / "data", 7);
   options.bot = true;
   options.dt = 0.02;
 

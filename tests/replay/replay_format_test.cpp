@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <unistd.h>
 
 #include "framework/replay/replay_reader.h"
 #include "framework/replay/replay_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -133,10 +133,6 @@ std::vector<ReplayRecord> Merged(const std::vector<ReplayRecord>& in) {
   return out;
 }
 
-std::filesystem::path TempFile(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("kestrumble-replay-" + name + "-" + std::to_string(::getpid()));
-}
-
 TEST(ReplayFormat, EveryRecordComesBackBitForBit) {
   const auto bytes = Write(EveryKind());
   const fw::ReplayReadResult read = fw::ReadReplay(bytes.data(), bytes.size());
@@ -183,7 +179,8 @@ TEST(ReplayFormat, AnEightMinuteRunOfKeysAndMouseDragsIsSmall) {
 }
 
 TEST(ReplayFormat, ACrashLeavesTheFlushedFramesReadable) {
-  const auto file = TempFile("crash");
+  const test_support::TempFolder folder;
+  const auto file = folder / "crash.krp";
   std::string error;
   {
     auto w = fw::ReplayWriter::Create(file, Header(), error);
@@ -210,7 +207,6 @@ TEST(ReplayFormat, ACrashLeavesTheFlushedFramesReadable) {
   const auto ended = fw::ReadReplayFile(file);
   ASSERT_TRUE(ended.replay && ended.replay->complete) << ended.error;
   EXPECT_EQ(ended.replay->FrameCount(), 151u);
-  std::filesystem::remove(file);
 }
 
 TEST(ReplayFormat, EveryPrefixOfAFileReadsAsAPartialReplayOrARefusal) {

@@ -60,26 +60,44 @@ TEST(FormatFloat, GeneralFormWithSevenSignificantDigits) {
   }
 }
 
+// The value a float's text must read back as: its full decimal expansion
+// (to_chars' exact 120 digits) rounded half away from zero to seven
+// significant digits.
+double RoundedExactly(float value) {
+  char exact[160];
+  const auto [end, ec] = std::to_chars(exact, exact + sizeof exact, std::fabs(value), std::chars_format::scientific, 120);
+  EXPECT_EQ(ec, std::errc{});
+  // "d.ddd...e±x": the first eight digits decide, the rest only round.
+  std::string digits{exact[0]};
+  digits.append(exact + 2, exact + 8);
+  const bool up = exact[8] >= '5';
+  const int exponent = std::atoi(std::strchr(exact, 'e') + 1);
+  const long long kept = std::stoll(digits) + (up ? 1 : 0);
+  const double magnitude = std::strtod((std::to_string(kept) + "e" + std::to_string(exponent - 6)).c_str(), nullptr);
+  return value < 0 ? -magnitude : magnitude;
+}
+
 // The label must show the float's exact value rounded, not a rounding of a
-// rounding: each sampled float's text, read back, is the value its full
-// decimal expansion (to_chars' exact 120 digits) gives when rounded half away
-// from zero to seven significant digits.
+// rounding. Sampled across every normal float, and densely where plain
+// integer arithmetic formats (0.0001 to 10^7, both signs, and the first
+// float past each end), since that path and the expansion's must agree.
 TEST(FormatFloat, RoundsTheExactExpansionAcrossTheRange) {
-  for (std::uint32_t bits = 0x00800000u; bits < 0x7F000000u; bits += 4099u) {  // normal floats, a prime stride
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    char exact[160];
-    const auto [end, ec] = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::scientific, 120);
-    ASSERT_EQ(ec, std::errc{});
-    // "d.ddd...e±x": the first eight digits decide, the rest only round.
-    std::string digits{exact[0]};
-    digits.append(exact + 2, exact + 8);
-    const bool up = exact[8] >= '5';
-    const int exponent = std::atoi(std::strchr(exact, 'e') + 1);
-    double expected = std::strtod((digits + "e" + std::to_string(exponent - 6)).c_str(), nullptr);
-    if (up) expected = std::strtod((std::to_string(std::stoll(digits) + 1) + "e" + std::to_string(exponent - 6)).c_str(), nullptr);
-    const std::string shown = fw::FormatFloat(value);
-    ASSERT_EQ(std::strtod(shown.c_str(), nullptr), expected) << "value " << exact << " shown as " << shown;
+  const struct {
+    std::uint32_t first, last, stride;
+  } ranges[] = {
+      {0x00800000u, 0x7F000000u, 4099u},  // every normal float's magnitude, a prime stride
+      {0x38D1B700u, 0x4B189700u, 509u},   // about 0.0001 to 10^7
+      {0xB8D1B700u, 0xCB189700u, 5003u},  // the same, negative
+      {0x38D1B6F0u, 0x38D1B730u, 1u},     // every float around 0.0001
+      {0x4B189670u, 0x4B1896A0u, 1u},     // every float around 10^7
+  };
+  for (const auto& r : ranges) {
+    for (std::uint32_t bits = r.first; bits < r.last; bits += r.stride) {
+      float value;
+      std::memcpy(&value, &bits, sizeof value);
+      const std::string shown = fw::FormatFloat(value);
+      ASSERT_EQ(std::strtod(shown.c_str(), nullptr), RoundedExactly(value)) << "bits " << bits << " shown as " << shown;
+    }
   }
 }
 

@@ -10,6 +10,8 @@
 #include <mutex>
 
 #include "api_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace server {
 namespace {
@@ -147,7 +149,8 @@ nlohmann::json PublicEntry(httplib::Client& c, std::size_t i) {
 TEST(VerifiedScores, EachEntrysReplayIsPublicAndOneRunBelongsToOnePlayer) {
   FakeVerifier verifier;
   HttpOptions options = ApiServer::Defaults();
-  options.web_root = ::testing::TempDir() + "/no-web-game-here";
+  const test_support::TempFolder folder;
+  options.web_root = folder / "no-web-game-here";
   ApiServer server(options, &verifier);
   auto c = server.Client();
   const std::string ana = Login(c, "device-ana");
@@ -191,16 +194,14 @@ TEST(VerifiedScores, EachEntrysReplayIsPublicAndOneRunBelongsToOnePlayer) {
 TEST(VerifiedScores, WithTheWebGameServedThePageWatchesInTheBrowser) {
   FakeVerifier verifier;
   HttpOptions options = ApiServer::Defaults();
-  const std::filesystem::path web = ::testing::TempDir() + "/web-game-" + std::to_string(::getpid());
-  std::filesystem::create_directories(web);
-  std::ofstream(web / "index.html") << "<!DOCTYPE html>";
-  options.web_root = web;
+  const test_support::TempFolder web;
+  test_support::WriteFile(web / "index.html", "<!DOCTYPE html>");
+  options.web_root = web.path();
   ApiServer server(options, &verifier);
   auto c = server.Client();
   ASSERT_EQ(Submit(c, Login(c, "device-web"), "42", "42")->status, 200);
   const std::string id = PublicEntry(c, 0)["replay_id"].get<std::string>();
   EXPECT_NE(c.Get("/")->body.find("href=\"/play/?replay=" + id + "\">watch</a>"), std::string::npos);
-  std::filesystem::remove_all(web);
 }
 
 TEST(VerifiedScores, WithoutAVerifierTheRouteTakesTheScoreAsTold) {

@@ -167,6 +167,36 @@ TEST(PreferenceStore, KeepsValuesAcrossRuns) {
   EXPECT_FALSE(std::filesystem::exists(folder / "prefs.json.tmp"));
 }
 
+// Room taken for a key is not a value: nothing is stored or saved until the
+// key is set, and then it is stored like any other (a key already there, or
+// prepared twice, takes no second room).
+TEST(PreferenceStore, PreparedKeysStoreNothingUntilSet) {
+  TempFolder folder;
+  CapturedLog log;
+  const auto file = folder / "prefs.json";
+  {
+    fw::PreferenceStore store(file, log.log);
+    store.SetInt("_credits", 2);
+    for (const char* key : {"_score", "_score", "_credits", "a key far longer than any short string keeps inline"})
+      store.PrepareKey(key);
+    EXPECT_FALSE(store.HasKey("_score"));
+    EXPECT_EQ(store.changeCount(), 1u);
+    store.Flush();
+    const auto before = fw::DecodePreferences(ReadFile(file), nullptr);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(*before, (fw::PreferenceValues{{"_credits", 2}}));
+    store.SetInt("_score", 75);
+    store.SetInt("a key far longer than any short string keeps inline", -4);
+    store.SetInt("_credits", 5);
+    EXPECT_EQ(store.GetInt("_score"), 75);
+  }
+  fw::PreferenceStore again(file, log.log);
+  EXPECT_EQ(again.GetInt("_score"), 75);
+  EXPECT_EQ(again.GetInt("_credits"), 5);
+  EXPECT_EQ(again.GetInt("a key far longer than any short string keeps inline"), -4);
+  EXPECT_TRUE(log.lines().empty());
+}
+
 TEST(PreferenceStore, FlushPutsEverythingOnDisk) {
   TempFolder folder;
   CapturedLog log;

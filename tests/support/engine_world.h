@@ -80,11 +80,12 @@ class EngineWorld {
     return *c;
   }
 
-  /// Log lines equal to `line`, and lines containing `part`.
-  bool LogHas(std::string_view line) const {
-    for (const auto& l : logLines)
-      if (l == line) return true;
-    return false;
+  /// Log lines equal to `line` (whether there is one, and how many), and lines containing `part`.
+  bool LogHas(std::string_view line) const { return LogLineCount(line) > 0; }
+  int LogLineCount(std::string_view line) const {
+    int n = 0;
+    for (const auto& l : logLines) n += l == line;
+    return n;
   }
   int LogCount(std::string_view part) const {
     int n = 0;

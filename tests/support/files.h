@@ -1,12 +1,14 @@
 // Whole-file reads and writes for tests, and the game's own asset files as JSON.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +20,12 @@ inline std::string ReadFile(const std::filesystem::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+/// The same bytes as a byte vector (a replay's, say).
+inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
+  const std::string text = ReadFile(file);
+  return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
 /// Replaces the file with exactly these bytes.

@@ -6,17 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string_view>
-
-namespace test_support {
-
-inline bool InCiRun() {
-  const char* ci = std::getenv("CI");
-  return ci && std::string_view(ci) == "true";
-}
-
-}  // namespace test_support
+#include "tests/support/ci_run.h"
 
 /// Ends the current test (or SetUp): a failure in a CI run, a skip elsewhere, either way with `why`.
 #define KESTRUMBLE_WITHOUT_POSTGRES(why)                                                              \

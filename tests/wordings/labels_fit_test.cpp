@@ -8,10 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../match_flow/flow_world.h"
 #include "framework/platform/sdl/sdl_renderer.h"
-#include "framework/input/register_input_components.h"
-#include "framework/physics/register_physics_components.h"
 #include "framework/ui/label_box.h"
 #include "framework/ui/text_label.h"
 #include "localisation/GameOverManager.h"
@@ -19,10 +16,7 @@
 #include "localisation/idioma.h"
 #include "localisation/idiomaCredits.h"
 #include "localisation/idiomaScore.h"
-#include "localisation/register_localisation.h"
-#include "match_core/register_match_core.h"
-#include "match_flow/register_ads.h"
-#include "player/register_player.h"
+#include "tests/match_flow/whole_game_world.h"
 
 namespace {
 
@@ -44,16 +38,7 @@ fw::HAlign AlignOf(const std::string& align) {
 }
 
 TEST(LabelsFit, EveryWordingFitsItsLabelInEveryLanguage) {
-  flowtest::FlowWorld world(KESTRUMBLE_SOURCE_DIR "/assets");
-  fw::RegisterPhysicsComponents(world.registry);
-  fw::RegisterInputComponents(world.registry);
-  RegisterMatchCore(world.registry);
-  RegisterPlayer(world.registry);
-  RegisterLocalisation(world.registry);
-  RegisterAds(world.registry);
-  world.loader.SetVariable("AD_GAME_ID", "1234567");
-  world.loader.AddScene("Juego", "juego.json");
-  world.loader.AddScene("Menu", "menu.json");
+  flowtest::WholeGameWorld world;
 
   fw::SdlRendererConfig config;
   config.offscreen = true;

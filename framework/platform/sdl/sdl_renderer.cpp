@@ -10,6 +10,7 @@
 
 #include "framework/platform/sdl/sdl_sprite_cache.h"
 #include "framework/platform/sdl/sdl_text_cache.h"
+#include "framework/platform/sdl/text_fit_cache.h"
 #include "framework/runtime/debug_log.h"
 
 namespace fw {
@@ -48,6 +49,8 @@ struct SdlRenderer::Impl {
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   std::uint64_t frame = 0;
+  TextFitCache fitted;  // boxed texts' fitted sizes, by text, font, box and scale
+  RenderStats* fitStats = nullptr;  // the renderer's, once the caches are made
   bool drewFrame = false;
   bool recordQuads = false;
   std::vector<SdlDrawnQuad> quads;  // filled only while recordQuads
@@ -84,7 +87,9 @@ struct SdlRenderer::Impl {
   }
 
   void MakeCaches(RenderStats& stats) {
-    sprites = std::make_unique<SdlSpriteCache>(renderer, config.assetsDir / "sprites", config.log, stats);
+    fitStats = &stats;
+    sprites = std::make_unique<SdlSpriteCache>(renderer, config.assetsDir / "sprites", config.log, stats,
+                                               config.spriteCacheDir);
     texts = std::make_unique<SdlTextCache>(renderer, *fonts, stats);
   }
 
@@ -208,6 +213,16 @@ struct SdlRenderer::Impl {
                                           float scale, int* px) {
     *px = static_cast<int>(std::lround(pixelSize * scale));
     const int wrap = wrapWidth > 0.0f ? static_cast<int>(std::lround(wrapWidth * scale)) : 0;
+    // A boxed text fitted before is drawn at the size found then: no search.
+    const bool boxed = boxW > 0.0f || boxH > 0.0f;
+    const TextFitRequest request{text, font, pixelSize, wrapWidth, boxW, boxH, minPixelSize, align, scale};
+    if (boxed) {
+      if (const int known = fitted.Find(request, frame); known > 0) {
+        *px = known;
+        return texts->Get(text, font, known, wrap, align, frame);
+      }
+    }
+    if (boxed && fitStats) ++fitStats->textFitSearches;
     const SdlTextCache::Texture* t = &texts->Get(text, font, *px, wrap, align, frame);
     const float bw = boxW * scale, bh = boxH * scale;
     const int least = std::max(1, static_cast<int>(std::ceil(minPixelSize * scale)));
@@ -224,6 +239,7 @@ struct SdlRenderer::Impl {
       *px = std::clamp(next, least, *px - 1);
       t = &texts->Get(text, font, *px, wrap, align, frame);
     }
+    if (boxed) fitted.Put(request, *px, frame);
     return *t;
   }
 
@@ -336,6 +352,7 @@ void SdlRenderer::Render(const DrawList& list) {
   m.drewFrame = true;
   m.sprites->Evict(m.frame);
   m.texts->Evict(m.frame);
+  m.fitted.Evict(m.frame);
 }
 
 Viewport SdlRenderer::viewport() const {

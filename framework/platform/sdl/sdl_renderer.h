@@ -32,6 +32,8 @@ struct SdlRendererConfig {
   bool keepFrames = true;
   std::string title = "Kestrumble";
   DebugLog* log = nullptr;  ///< missing sprites, fonts, failures; may be null
+  /// Where rasterised SVGs are kept between runs; empty: not kept.
+  std::filesystem::path spriteCacheDir;
 };
 
 /// One textured quad or filled rectangle as the last frame drew it, in window pixels.

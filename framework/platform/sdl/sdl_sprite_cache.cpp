@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "framework/runtime/debug_log.h"
 
@@ -34,8 +37,10 @@ bool SafeRelative(std::string_view image) {
 }  // namespace
 
 SdlSpriteCache::SdlSpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir, DebugLog* log,
-                               RenderStats& stats)
-    : renderer_(renderer), spritesDir_(std::move(spritesDir)), log_(log), stats_(stats) {}
+                               RenderStats& stats, const std::filesystem::path& rasterCacheDir)
+    : renderer_(renderer), spritesDir_(std::move(spritesDir)), log_(log), stats_(stats) {
+  if (!rasterCacheDir.empty()) rasters_ = std::make_unique<RasterDiskCache>(rasterCacheDir, log);
+}
 
 SdlSpriteCache::~SdlSpriteCache() {
   for (auto& [key, entry] : entries_)
@@ -81,11 +86,9 @@ SDL_Texture* SdlSpriteCache::Load(std::string_view image, int w, int h, bool* ok
   }
   std::filesystem::path file = spritesDir_ / std::string(image);
   SDL_Surface* surface = nullptr;
+  Raster cached;  // holds the pixels of a surface read from the raster cache
   if (EndsWith(image, ".svg")) {
-    if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-      surface = IMG_LoadSizedSVG_RW(rw, w, h);
-      SDL_RWclose(rw);
-    }
+    surface = LoadSvg(file, w, h, cached);
   } else {
     surface = IMG_Load(file.c_str());
   }
@@ -97,6 +100,46 @@ SDL_Texture* SdlSpriteCache::Load(std::string_view image, int w, int h, bool* ok
   ++stats_.spriteRasterisations;
   *ok = true;
   return texture;
+}
+
+SDL_Surface* SdlSpriteCache::LoadSvg(const std::filesystem::path& file, int w, int h, Raster& cached) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    SDL_SetError("cannot open %s", file.c_str());
+    return nullptr;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();  // whole buffers, not a character at a time
+  const std::string source = std::move(bytes).str();
+  if (rasters_) {
+    if (auto found = rasters_->Find(source, w, h)) {
+      cached = std::move(*found);
+      if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(cached.pixels.data(), cached.width, cached.height, 32,
+                                                              cached.width * 4, cached.format)) {
+        ++stats_.spritesFromDisk;
+        return s;
+      }
+    }
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(source.data(), static_cast<int>(source.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_RWclose(rw);
+  // Kept as 4 bytes a pixel, rows packed: read back, it is the same surface.
+  if (surface && rasters_ && surface->format->BytesPerPixel == 4 && SDL_LockSurface(surface) == 0) {
+    Raster raster;
+    raster.format = surface->format->format;
+    raster.width = surface->w;
+    raster.height = surface->h;
+    const std::size_t row = static_cast<std::size_t>(surface->w) * 4;
+    raster.pixels.resize(row * surface->h);
+    const auto* from = static_cast<const std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y)
+      std::memcpy(raster.pixels.data() + y * row, from + static_cast<std::size_t>(y) * surface->pitch, row);
+    SDL_UnlockSurface(surface);
+    rasters_->Store(source, w, h, std::move(raster));
+  }
+  return surface;
 }
 
 SDL_Texture* SdlSpriteCache::Placeholder(int w, int h, bool* owned) {

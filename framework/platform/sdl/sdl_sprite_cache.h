@@ -1,6 +1,8 @@
 // Sprite textures for SdlRenderer, keyed by image and raster size. SVGs are
 // rasterised at the size they are drawn at, rounded up to one of eight steps
 // per octave: a window resize re-rasterises, a frame or a small tween does not.
+// With a raster cache folder, an SVG's pixels at a size are kept on disk and
+// read back by later runs instead of being rasterised again.
 // Internal to the graphics module (SDL types).
 #pragma once
 
@@ -9,12 +11,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 
 #include "framework/graphics/renderer.h"
+#include "framework/storage/raster_disk_cache.h"
 
 namespace fw {
 
@@ -22,7 +26,9 @@ class DebugLog;
 
 class SdlSpriteCache {
  public:
-  SdlSpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir, DebugLog* log, RenderStats& stats);
+  /// rasterCacheDir empty: every run rasterises its SVGs itself.
+  SdlSpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir, DebugLog* log, RenderStats& stats,
+                 const std::filesystem::path& rasterCacheDir = {});
   ~SdlSpriteCache();
   SdlSpriteCache(const SdlSpriteCache&) = delete;
   SdlSpriteCache& operator=(const SdlSpriteCache&) = delete;
@@ -54,6 +60,7 @@ class SdlSpriteCache {
   };
 
   SDL_Texture* Load(std::string_view image, int w, int h, bool* ok);
+  SDL_Surface* LoadSvg(const std::filesystem::path& file, int w, int h, Raster& cached);
   SDL_Texture* Placeholder(int w, int h, bool* owned);
   SDL_Texture* Checker();
 
@@ -64,6 +71,7 @@ class SdlSpriteCache {
   std::map<Key, Entry, KeyLess> entries_;
   std::set<std::string, std::less<>> reported_;  // files already logged as missing
   SDL_Texture* checker_ = nullptr;
+  std::unique_ptr<RasterDiskCache> rasters_;  // null without a cache folder
 };
 
 }  // namespace fw

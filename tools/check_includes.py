@@ -67,7 +67,7 @@ OWNED_HEADERS = [
     (r"box2d/", "Box2D", ["framework/physics"]),
     (r"httplib\.h$|boost/beast|boost/asio", "HTTP", ["framework/services", "server"]),
     (r"sqlite3\.h$|libpq-fe\.h$", "database", ["server"]),
-    (r"openssl/", "OpenSSL", ["server", "framework/device"]),
+    (r"openssl/", "OpenSSL", ["server"]),
     (r"unicode/", "ICU", ["framework/text"]),
 ]
 

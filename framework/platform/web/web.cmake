@@ -29,7 +29,6 @@ find_package(SDL2_image REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(freetype CONFIG)
 find_package(harfbuzz CONFIG)
-find_package(OpenSSL REQUIRED)
 
 # One target per desktop pkg-config set, under a name of our own.
 add_library(kestrumble_web_sdl INTERFACE)

@@ -196,11 +196,10 @@ GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk d
   inputSystem_.SetOverlay([this](std::string_view path) { return adOverlay_->PressButton(path); },
                           [this](float x, float y) { return adOverlay_->OnPointerPress(x, y); });
 
-  simulationDigest_ = SimulationDigest(assetsDir_);
   if (!playback) {
     auto header = [this] {
       fw::ReplayHeader h;
-      h.simulation = simulationDigest_;
+      h.simulation = simulationDigest();
       h.scene = ReplayRecorder::kMatchScene;
       h.language = std::string(fw::LanguageName(device_->systemLanguage()));
       h.networkReachable = device_->InternetReachable();
@@ -290,6 +289,11 @@ void GameWorld::PlayClick() {
     audio_->SetClip(clickVoice_, "click");
   }
   audio_->Play(clickVoice_, false);
+}
+
+const std::string& GameWorld::simulationDigest() const {
+  if (simulationDigest_.empty()) simulationDigest_ = SimulationDigest(assetsDir_);
+  return simulationDigest_;
 }
 
 void GameWorld::ApplyMuteSettings() {

@@ -107,8 +107,9 @@ class GameWorld {
   /// waits here until the program takes it.
   void AcceptReplaysToWatch();
   std::optional<std::vector<std::uint8_t>> TakeReplayToWatch() { return std::exchange(replayToWatch_, std::nullopt); }
-  /// The digest of the simulation this world runs (code and scene data).
-  const std::string& simulationDigest() const { return simulationDigest_; }
+  /// The digest of the simulation this world runs (code and scene data),
+  /// made when first asked for: reading the scene files is start-up work the menu does not need.
+  const std::string& simulationDigest() const;
 
  private:
   void ApplyMuteSettings();
@@ -144,7 +145,7 @@ class GameWorld {
   std::unique_ptr<fw::HouseAdsOverlay> adOverlay_;
   std::unique_ptr<fw::SceneLoader> loader_;
   std::unique_ptr<Autopilot> autopilot_;
-  std::string simulationDigest_;
+  mutable std::string simulationDigest_;
   std::unique_ptr<ReplayRecorder> recorder_;
   bool started_ = false;
   bool windowSuspended_ = false;

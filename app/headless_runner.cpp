@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/game_world.h"
+#include "app/headless_match.h"
 #include "app/replay_playback.h"
 #include "app/runners.h"
 #include "app/trace_observer.h"
@@ -9,13 +10,6 @@
 #include "framework/replay/replay_reader.h"
 
 namespace app {
-namespace {
-// Without --seconds or --frames a headless run plays ten minutes of game time,
-// longer than the whole difficulty ramp.
-constexpr double kDefaultSeconds = 600.0;
-// A run paused by its script must still end: real frames are bounded too.
-constexpr double kPausedFramesFactor = 4.0;
-}  // namespace
 
 int RunHeadless(const Options& options) {
   std::optional<fw::Replay> replay;
@@ -81,17 +75,8 @@ int RunHeadless(const Options& options) {
     std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
     return 2;
   }
-  double seconds = options.seconds.value_or(kDefaultSeconds);
-  if (options.screenshotAt && !options.seconds && !options.frames) seconds = *options.screenshotAt + 2 * options.dt;
-  const std::uint64_t frameLimit =
-      options.frames ? *options.frames : static_cast<std::uint64_t>(kPausedFramesFactor * seconds / options.dt) + 1;
-  double played = 0.0;
-  for (std::uint64_t frame = 0; frame < frameLimit; ++frame) {
-    if (!options.frames && played + 1e-9 >= seconds) break;
-    world.WaitForServices();
-    world.Frame(options.dt);
-    played += world.engine().clock().scaledDeltaPrecise();
-    if (world.engine().quitRequested()) break;
+  HeadlessMatch match(world, options);
+  while (match.Step()) {
   }
   if (trace) {
     world.engine().RemoveObserver(trace.get());

@@ -14,9 +14,10 @@ std::unique_ptr<LeaderboardClient> CreateLeaderboardClient(const std::string& en
                                                            std::shared_ptr<server::ScoreVerifier>, const std::string&) {
   if (endpoint.rfind("http://", 0) == 0 || endpoint.rfind("https://", 0) == 0)
     return std::make_unique<FetchLeaderboardClient>(endpoint, main_thread, timeout);
-  // A replay being watched keeps its scores off every board; with no board in
-  // the page, its requests simply stay unanswered (the match does not depend on them).
-  if (endpoint == "embedded::memory:") return std::make_unique<FakeLeaderboardClient>(main_thread);
+  // A replay being watched keeps its scores off every board, and the page has
+  // no embedded one (the benchmarks' headless match asks for it): their
+  // requests simply stay unanswered (the match does not depend on them).
+  if (endpoint.rfind("embedded:", 0) == 0) return std::make_unique<FakeLeaderboardClient>(main_thread);
   throw std::invalid_argument("the browser build wants --leaderboard http://HOST:PORT or https://HOST (the page's own "
                               "server), not '" + endpoint + "'");
 }

@@ -219,6 +219,12 @@ if [ -f "$root/build/web/index.html" ]; then
     fps=$(value web.match_fps "$w"); ffps=$(value web.floor_fps "$w")
     row "web: busy match fps (floor: bare SDL2 page)" fps "${fps:-?}" "${ffps:-?}" "ratio >= 0.8" \
       "$(pass "${fps:-0} >= 0.8 * ${ffps:-1e9}")"
+    wm=$(value web.headless_match_ms "$w"); nm=$(value web.native_match_ms "$w")
+    row "web: 8-minute bot match CPU (floor: native)" ms "${wm:-?}" "${nm:-?}" "ratio <= 2" \
+      "$(pass "${wm:-1e12} <= 2 * ${nm:-0}")"
+    same=0
+    [ -n "$(value web.headless_match_digest "$w")" ] && [ "$(value web.headless_match_digest "$w")" = "$(value web.native_match_digest "$w")" ] && same=1
+    row "web: that match's trace equals the native one" bool "$same" "-" "1" "$same"
   else
     row "web: measurements" - "failed" "-" "-" "0"
   fi

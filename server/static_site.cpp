@@ -15,7 +15,7 @@ struct TypeOf {
   bool compressible;
 };
 
-constexpr std::array<TypeOf, 12> kTypes = {{
+constexpr std::array<TypeOf, 13> kTypes = {{
     {".html", "text/html; charset=utf-8", true},
     {".js", "text/javascript; charset=utf-8", true},
     {".css", "text/css; charset=utf-8", true},
@@ -24,6 +24,7 @@ constexpr std::array<TypeOf, 12> kTypes = {{
     {".json", "application/json", true},
     {".webmanifest", "application/manifest+json", true},
     {".svg", "image/svg+xml", true},
+    {".otf", "font/otf", true},
     {".png", "image/png", false},
     {".ico", "image/x-icon", false},
     {".txt", "text/plain; charset=utf-8", true},

@@ -42,10 +42,10 @@ ALLOWED = {
     "framework/replay": FRAMEWORK_BASE + ["framework/input"],
     "framework/platform/sdl": FRAMEWORK_BASE + ["framework/graphics", "framework/input", "framework/storage"],
     "framework/platform/openal": FRAMEWORK_BASE + ["framework/audio"],
-    # The browser reuses the SDL backend and gives services, storage and replays their threadless halves.
+    # The browser reuses the SDL and OpenAL backends and gives services, storage and replays their threadless halves.
     "framework/platform/web": FRAMEWORK_BASE + ["framework/graphics", "framework/input", "framework/audio",
                                                 "framework/services", "framework/storage", "framework/replay",
-                                                "framework/platform/sdl", "framework/text"],
+                                                "framework/platform/sdl", "framework/platform/openal", "framework/text"],
     "match_flow": FRAMEWORK_PORTABLE,
     "match_core": FRAMEWORK_PORTABLE + ["player", "match_flow"],
     "player": FRAMEWORK_PORTABLE + ["match_core", "match_flow"],
@@ -67,7 +67,7 @@ OWNED_HEADERS = [
     (r"box2d/", "Box2D", ["framework/physics"]),
     (r"httplib\.h$|boost/beast|boost/asio", "HTTP", ["framework/services", "server"]),
     (r"sqlite3\.h$|libpq-fe\.h$", "database", ["server"]),
-    (r"openssl/", "OpenSSL", ["server", "framework/device"]),
+    (r"openssl/", "OpenSSL", ["server"]),
     (r"unicode/", "ICU", ["framework/text"]),
 ]
 

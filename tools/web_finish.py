@@ -25,7 +25,7 @@ names = {}
 for path in built.iterdir():
     if not path.is_file():
         continue
-    if path.name in ("kestrumble.js", "kestrumble.wasm", "kestrumble.data"):
+    if path.name in ("kestrumble.js", "kestrumble.wasm", "kestrumble.data") or path.suffix == ".otf":
         digest = hashlib.sha256(path.read_bytes()).hexdigest()[:16]
         stem, ext = path.name.split(".", 1)
         names[path.name] = f"{stem}.{digest}.{ext}"
@@ -37,7 +37,7 @@ for path in built.iterdir():
     f"self.kestrumbleFiles = {json.dumps(names, sort_keys=True)};\n", encoding="utf-8")
 
 for path in sorted(web.iterdir()):
-    if path.suffix not in (".html", ".js", ".css", ".wasm", ".data", ".svg", ".webmanifest", ".json"):
+    if path.suffix not in (".html", ".js", ".css", ".wasm", ".data", ".svg", ".webmanifest", ".json", ".otf"):
         continue
     data = path.read_bytes()
     (web / (path.name + ".gz")).write_bytes(gzip.compress(data, 9, mtime=0))

@@ -3,7 +3,8 @@
 # Cyrillic, Greek) and the three CJK faces cut down with fonttools to every
 # character of the game's wordings and scenes plus the characters players
 # commonly type (kana and the first level of JIS kanji, the KS X 1001
-# Hangul and the first level of GB 2312). A character
+# Hangul, the first level of GB 2312 and, for Traditional Chinese, the
+# frequent characters of Big5, drawn by the Chinese face). A character
 # outside them draws as the font's placeholder box.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -39,7 +40,10 @@ kana = {chr(c) for c in range(0x3040, 0x3100)} | {chr(c) for c in range(0x31F0, 
 jis_level1 = decodable("euc_jp", range(0xB0, 0xD0))
 hangul = {ch for ch in decodable("euc_kr", range(0xB0, 0xC9)) if "\uac00" <= ch <= "\ud7a3"}
 gb_level1 = decodable("gb2312", range(0xB0, 0xD8))
-sets = {"jp": game | kana | jis_level1, "kr": game | hangul, "sc": game | gb_level1}
+# Big5's frequent characters: lead bytes A4 to C6, both trail byte ranges.
+big5_frequent = decodable("big5", range(0xA4, 0xC7), [*range(0x40, 0x7F), *range(0xA1, 0xFF)])
+big5_frequent = {ch for ch in big5_frequent if "\u4e00" <= ch <= "\u9fff"}
+sets = {"jp": game | kana | jis_level1, "kr": game | hangul, "sc": game | gb_level1 | big5_frequent}
 for name, chars in sets.items():
     (out / f"{name}.txt").write_text("".join(sorted(c for c in chars if c.isprintable())), encoding="utf-8")
 PY

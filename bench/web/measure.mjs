@@ -1,8 +1,11 @@
 // The web figures, each beside its floor in the same browser: compressed
 // bytes before the first menu frame, the first frame against a bare SDL2
 // page's, and a busy match's frame rate against the bare page drawing as
-// many sprites and texts. Prints key=value lines.
+// many sprites and texts, and the page's cost of the headless bot match
+// (the time its slices took) with its trace's digest, for web.sh to set
+// beside the native run's. Prints key=value lines.
 // Usage: node measure.mjs BASE_URL
+import crypto from "node:crypto";
 import puppeteer from "puppeteer-core";
 
 const base = process.argv[2];
@@ -66,4 +69,27 @@ console.log(`web.first_frame_ms=${median(game, "ms")}`);
 console.log(`web.floor_first_frame_ms=${median(floor, "ms")}`);
 console.log(`web.match_fps=${(await frameRate(base + "/play/?scene=Juego&bot=1&seed=1", 5, 10)).toFixed(2)}`);
 console.log(`web.floor_fps=${(await frameRate(base + "/play/floor/page.html?mode=busy", 5, 10)).toFixed(2)}`);
+// The trace's digest leaves out the board's log lines: the page's board never answers.
+function simulationDigest(bytes) {
+  const lines = bytes.toString("utf8").split("\n").filter(l => l && !l.includes('"ev":"log"'));
+  return crypto.createHash("sha256").update(lines.join("\n")).digest("hex");
+}
+async function headlessMatch(seed, dt) {
+  const page = await browser.newPage();
+  let over = null;
+  page.on("console", m => {
+    const hit = m.text().match(/headless match over: (\d+) frames, ([0-9.]+) ms busy/);
+    if (hit) over = hit;
+  });
+  await page.goto(`${base}/play/?bench=match&seed=${seed}&dt=${dt}`);
+  for (const end = Date.now() + 600000; !over && Date.now() < end;) await sleep(100);
+  let digest = null;
+  if (over) digest = simulationDigest(Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile("/bench-trace.jsonl")))));
+  await page.close();
+  return {ms: over ? Number(over[2]) : null, frames: over ? Number(over[1]) : null, digest};
+}
+const match = await headlessMatch(1, 0.02);
+console.log(`web.headless_match_ms=${match.ms}`);
+console.log(`web.headless_match_frames=${match.frames}`);
+console.log(`web.headless_match_digest=${match.digest}`);
 await browser.close();

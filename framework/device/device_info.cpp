@@ -4,10 +4,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <openssl/evp.h>   // Required for: EVP_sha256
-#include <openssl/hmac.h>  // Required for: HMAC
-#include <openssl/rand.h>  // Required for: RAND_bytes
+#include <unistd.h>  // Required for: getentropy (the browser's crypto.getRandomValues on the web)
 
+#include "framework/device/hmac_sha256.h"
 #include "framework/device/route_table.h"
 #include "framework/storage/atomic_file.h"
 
@@ -47,14 +46,8 @@ std::string FirstLine(const std::filesystem::path& file) {
 }
 
 std::string HashedMachineId(const std::string& machineId) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!HMAC(EVP_sha256(), kDeviceIdLabel.data(), static_cast<int>(kDeviceIdLabel.size()),
-            reinterpret_cast<const unsigned char*>(machineId.data()), machineId.size(), digest, &length) ||
-      length < kIdBytes) {
-    return {};
-  }
-  return Hex(digest, kIdBytes);
+  const Sha256Digest digest = HmacSha256(kDeviceIdLabel, machineId);
+  return Hex(digest.data(), kIdBytes);
 }
 
 }  // namespace
@@ -100,7 +93,7 @@ std::string DeviceIdentifier(const std::filesystem::path& dataFolder, const std:
   if (IsHex(stored, 2 * kIdBytes)) return stored;
 
   unsigned char bytes[kIdBytes];
-  if (RAND_bytes(bytes, static_cast<int>(kIdBytes)) != 1) {
+  if (getentropy(bytes, kIdBytes) != 0) {
     throw std::runtime_error("cannot make a device identifier: no random source");
   }
   std::string id = Hex(bytes, kIdBytes);

@@ -105,5 +105,34 @@ TEST_F(OpenAlNullDevice, PitchMuteAndDestroyAreSafeInAnyOrder) {
   EXPECT_TRUE(lines_.empty());
 }
 
+// The page defers its music: the first frame must not wait for it, yet a
+// loop asked for before it is made plays once made, and one stopped stays quiet.
+TEST_F(OpenAlNullDevice, DeferredLoopsAreMadeAfterTheFirstUpdateAndThenPlay) {
+  audio_->DeferLoops(true);
+  const VoiceId music = audio_->CreateVoice(AudioGroup::kMusic);
+  const VoiceId hum = audio_->CreateVoice(AudioGroup::kSounds);
+  const VoiceId click = audio_->CreateVoice(AudioGroup::kSounds);
+  audio_->SetClip(music, "menu_music");
+  audio_->SetClip(hum, "enemy");
+  audio_->SetClip(click, "click");
+  EXPECT_EQ(audio_->CachedBuffers(), 1u) << "a short clip is made at once";
+  audio_->Play(music, true);
+  audio_->Play(hum, true);
+  EXPECT_TRUE(audio_->IsPlaying(music)) << "a waiting loop counts as playing";
+  audio_->Stop(hum);
+  EXPECT_FALSE(audio_->IsPlaying(hum));
+
+  audio_->Update(0.016);  // the first frame
+  EXPECT_EQ(audio_->CachedBuffers(), 1u);
+  audio_->Update(0.016);
+  audio_->Update(0.016);
+  EXPECT_EQ(audio_->CachedBuffers(), 3u) << "one loop per later update";
+  EXPECT_TRUE(audio_->IsPlaying(music));
+  EXPECT_FALSE(audio_->IsPlaying(hum)) << "stopped before its clip was made";
+  audio_->Play(hum, true);
+  EXPECT_TRUE(audio_->IsPlaying(hum));
+  EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
 }  // namespace
 }  // namespace fw

@@ -26,6 +26,9 @@ TEST(DeviceIdentifier, HashOfTheMachineIdIsStableAndHidesIt) {
   WriteFile(folder.path() / "machine-id", machineId + "\n");
   const std::string id = fw::DeviceIdentifier(folder.path(), folder.path() / "machine-id");
   EXPECT_TRUE(IsIdentifier(id)) << id;
+  // The first half of HMAC-SHA256(label, machine id): ids the board already
+  // holds stay the players' own only while this value stays.
+  EXPECT_EQ(id, "c08a20c55e08f3597d7447e6c7775ac8");
   EXPECT_EQ(id, fw::DeviceIdentifier(folder.path(), folder.path() / "machine-id"));
   EXPECT_NE(id, machineId);
   EXPECT_EQ(machineId.find(id.substr(0, 8)), std::string::npos);

@@ -8,6 +8,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
+import {missingGlyphs} from "./font_cmap.mjs";
 import {decodePng, differingShare, distinctColours} from "./png.mjs";
 
 const [base, shots, serverPid] = process.argv.slice(2);
@@ -94,6 +95,23 @@ try {
   const menu = await shot("menu");
   check(distinctColours(menu) > 500, `the menu has many colours (${distinctColours(menu)})`);
   const creditsBefore = await digitOfCredits("first");
+
+  // The CJK faces come after the first frame; the game takes them up (it
+  // clears the page's flag), and the Chinese one draws Traditional names too.
+  const lateFont = "/fonts/NotoSansCJKsc-Subset.otf";
+  let taken = false;
+  for (const end = Date.now() + 30000; !taken && Date.now() < end; await sleep(200)) {
+    taken = await page.evaluate(f => Module.FS.analyzePath(f).exists && Module.kestrumbleFontsArrived === false,
+                                lateFont);
+  }
+  check(taken, "the CJK fonts arrive after the menu and the game takes them up");
+  if (taken) {
+    const font = Uint8Array.from(await page.evaluate(f => Array.from(Module.FS.readFile(f)), lateFont));
+    const traditional = "臺灣龍鳳學習體驗";
+    const lost = missingGlyphs(font, traditional + "简体中文");
+    check(lost.length === 0, `a Traditional and a Simplified Chinese name have real glyphs (missing: ${lost.join("")})`);
+    check(missingGlyphs(font, "龘").length === 1, "a rare character stays outside the cut-down font");
+  }
 
   // A rewarded video earns a credit: the count the reload must find.
   let playing = false;

@@ -66,6 +66,10 @@ unsigned OpenAlAudioBackend::Buffer(std::string_view clip) {
   if (clip.empty()) return 0;
   if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
   if (reported_.count(clip)) return 0;  // known to be unknown
+  if (deferLoops_ && context_ && SynthesizedClipLoops(clip)) {
+    deferred_.emplace(clip);
+    return 0;
+  }
   const ClipData data = SynthesizeClip(clip, sampleRate_);
   if (data.Empty()) {
     reported_.insert(std::string(clip));
@@ -143,6 +147,7 @@ void OpenAlAudioBackend::SetClip(VoiceId id, std::string_view clip) {
   if (!voice) return;
   voice->clip = std::string(clip);
   voice->buffer = Buffer(clip);
+  voice->waiting = false;
   if (context_ && voice->source) {
     alSourceStop(voice->source);
     alSourcei(voice->source, AL_BUFFER, static_cast<ALint>(voice->buffer));
@@ -152,7 +157,10 @@ void OpenAlAudioBackend::SetClip(VoiceId id, std::string_view clip) {
 
 void OpenAlAudioBackend::Play(VoiceId id, bool loop) {
   Voice* voice = Find(id);
-  if (!voice || !context_ || !voice->source || !voice->buffer) return;
+  if (!voice || !context_ || !voice->source) return;
+  voice->waiting = !voice->buffer && deferred_.count(voice->clip);
+  voice->loop = loop;
+  if (!voice->buffer) return;
   alSourceStop(voice->source);  // rewinds, so play starts from the clip's start
   alSourcei(voice->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
   alSourcePlay(voice->source);
@@ -162,6 +170,7 @@ void OpenAlAudioBackend::Play(VoiceId id, bool loop) {
 void OpenAlAudioBackend::Stop(VoiceId id) {
   Voice* voice = Find(id);
   if (!voice || !context_) return;
+  voice->waiting = false;
   if (voice->source) alSourceStop(voice->source);
   for (unsigned s : voice->oneShots) FreeOneShot(s);
   voice->oneShots.clear();
@@ -210,6 +219,7 @@ void OpenAlAudioBackend::SetVolume(VoiceId id, float volume) {
 bool OpenAlAudioBackend::IsPlaying(VoiceId id) const {
   auto it = voices_.find(id);
   if (it == voices_.end() || !context_ || !it->second.source) return false;
+  if (it->second.waiting) return true;
   ALint state = AL_STOPPED;
   alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
   return state == AL_PLAYING;
@@ -225,8 +235,27 @@ bool OpenAlAudioBackend::IsGroupMuted(AudioGroup group) const {
   return group == AudioGroup::kMusic ? mutedMusic_ : mutedSounds_;
 }
 
+void OpenAlAudioBackend::MakeOneDeferredClip() {
+  const std::string clip = *deferred_.begin();
+  deferLoops_ = false;
+  const unsigned buffer = Buffer(clip);
+  deferLoops_ = true;
+  deferred_.erase(deferred_.begin());
+  for (auto& [id, voice] : voices_) {
+    if (voice.clip != clip || voice.buffer) continue;
+    voice.buffer = buffer;
+    if (voice.source) alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(buffer));
+    if (voice.waiting) {
+      voice.waiting = false;
+      Play(id, voice.loop);
+    }
+  }
+  CheckError("deferred clip");
+}
+
 void OpenAlAudioBackend::Update(double) {
   if (!context_) return;
+  if (++updates_ > 1 && !deferred_.empty()) MakeOneDeferredClip();
   for (auto& [id, voice] : voices_) {
     std::erase_if(voice.oneShots, [this](unsigned s) {
       ALint state = AL_STOPPED;

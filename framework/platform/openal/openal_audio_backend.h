@@ -4,6 +4,7 @@
 // process, so keep one backend alive at a time.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -40,6 +41,12 @@ class OpenAlAudioBackend final : public AudioBackend {
 
   /// One-shots allowed per voice at once; the oldest is cut when one more starts.
   static constexpr std::size_t kMaxOneShotsPerVoice = 8;
+  /// Loops (the music above all) take long to synthesise. Deferred, a loop
+  /// asked for is made in a later Update (never the first, one clip per
+  /// Update), so the first frame does not wait for it; its voices count as
+  /// playing meanwhile and start once it is made.
+  void DeferLoops(bool on) { deferLoops_ = on; }
+
   /// Buffers made so far (for tests: clips are cached by name).
   std::size_t CachedBuffers() const { return buffers_.size(); }
 
@@ -52,6 +59,8 @@ class OpenAlAudioBackend final : public AudioBackend {
     float pitch = 1.0f;
     float volume = 1.0f;
     std::vector<unsigned> oneShots{};  ///< AL sources playing one-shots, oldest first
+    bool waiting = false;              ///< asked to play before its deferred clip was made
+    bool loop = false;
   };
 
   Voice* Find(VoiceId voice);
@@ -60,6 +69,7 @@ class OpenAlAudioBackend final : public AudioBackend {
   void ApplyGain(const Voice& voice);
   void FreeOneShot(unsigned source);
   void CheckError(const char* what);
+  void MakeOneDeferredClip();
 
   DebugLog& log_;
   int sampleRate_;
@@ -71,6 +81,9 @@ class OpenAlAudioBackend final : public AudioBackend {
   std::set<std::string, std::less<>> reported_;
   bool mutedMusic_ = false;
   bool mutedSounds_ = false;
+  bool deferLoops_ = false;
+  std::uint64_t updates_ = 0;
+  std::set<std::string, std::less<>> deferred_;  ///< loops asked for, not made yet
 };
 
 }  // namespace fw

@@ -15,4 +15,9 @@ class DebugLog;
 /// file means nothing was found; the reason is in the log.
 FontFace FindFontFace(std::string_view asset, std::size_t index, DebugLog* log);
 
+/// True once after more font files became available to FindFontFace since
+/// the last call (the page fetches its large faces after its first frame);
+/// never on the desktop, where fontconfig knows every face at start.
+bool FontFilesArrived();
+
 }  // namespace fw

@@ -68,4 +68,6 @@ FontFace FindFontFace(std::string_view asset, std::size_t index, DebugLog* log) 
   return face;
 }
 
+bool FontFilesArrived() { return false; }
+
 }  // namespace fw

@@ -61,6 +61,20 @@ FontLibrary::~FontLibrary() {
   if (impl_->ttfStarted) TTF_Quit();
 }
 
+bool FontLibrary::FindMissingFaces() {
+  bool found = false;
+  for (std::size_t i = 0; i < kAssets.size(); ++i) {
+    if (!impl_->faces[i].file.empty()) continue;
+    FontFace face = FindFontFace(kAssets[i], i, nullptr);
+    if (face.file.empty()) continue;
+    impl_->faces[i] = std::move(face);
+    // Drop the cached failures of the face that had no file.
+    std::erase_if(impl_->open, [i](const auto& entry) { return entry.first.first == static_cast<int>(i); });
+    found = true;
+  }
+  return found;
+}
+
 bool FontLibrary::IsAsset(std::string_view name) { return name == kPlain || AssetIndex(name) >= 0; }
 
 int FontLibrary::AssetIndex(std::string_view name) {

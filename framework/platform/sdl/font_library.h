@@ -65,6 +65,10 @@ class FontLibrary {
   /// null when the face has no file or cannot be opened.
   _TTF_Font* Sized(int face, int pixelSize) const;
 
+  /// Looks again for the faces that had no file; true when one was found,
+  /// so texts drawn without it should be drawn again.
+  bool FindMissingFaces();
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "framework/platform/sdl/font_finder.h"
 #include "framework/platform/sdl/sdl_sprite_cache.h"
 #include "framework/platform/sdl/sdl_text_cache.h"
 #include "framework/platform/sdl/text_fit_cache.h"
@@ -317,6 +318,7 @@ void SdlRenderer::Render(const DrawList& list) {
   Impl& m = *impl_;
   ++m.frame;
   ++stats_.frames;
+  if (FontFilesArrived() && m.fonts->FindMissingFaces()) m.texts->Clear();
   stats_.lastFrameCommands = list.size();
   stats_.commands += list.size();
   int w = 0, h = 0;

@@ -50,6 +50,12 @@ const SdlTextCache::Texture& SdlTextCache::Get(std::string_view text, std::strin
   return it->second.tex;
 }
 
+void SdlTextCache::Clear() {
+  for (auto& [key, entry] : entries_)
+    if (entry.tex.texture) SDL_DestroyTexture(entry.tex.texture);
+  entries_.clear();
+}
+
 void SdlTextCache::Evict(std::uint64_t frame) {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame - it->second.lastUsed > kEvictAfterFrames) {

@@ -36,6 +36,8 @@ class SdlTextCache {
   const Texture& Get(std::string_view text, std::string_view font, int pixelSize, int wrapPixels, HAlign align,
                      std::uint64_t frame);
   void Evict(std::uint64_t frame);
+  /// Forgets every text, so each is rasterised again (a font face arrived).
+  void Clear();
   std::size_t size() const { return entries_.size(); }
 
   /// Lays out and rasterises a text into a new white-on-transparent surface;

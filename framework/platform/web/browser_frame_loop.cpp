@@ -11,6 +11,7 @@ namespace {
 struct Loop {
   std::function<bool(double)> frame;
   double last = 0.0;  // ms on the page's clock
+  bool shown = false;
 };
 
 void Step(void* arg) {
@@ -18,7 +19,13 @@ void Step(void* arg) {
   const double now = emscripten_get_now();
   const double dt = loop->last > 0.0 ? (now - loop->last) / 1000.0 : 0.0;
   loop->last = now;
-  if (!loop->frame(dt)) {
+  const bool more = loop->frame(dt);
+  if (!loop->shown) {
+    // The page waits for this to fetch what the first frame did not need.
+    loop->shown = true;
+    EM_ASM({ if (Module["kestrumbleFirstFrame"]) Module["kestrumbleFirstFrame"](); });
+  }
+  if (!more) {
     emscripten_cancel_main_loop();
     delete loop;
   }

@@ -13,6 +13,11 @@ add_compile_options(-fexceptions "SHELL:-include ${KESTRUMBLE_WEB_DIR}/compat/we
 add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
 include_directories(BEFORE SYSTEM ${KESTRUMBLE_WEB_DIR}/compat)
 add_link_options(-fexceptions)
+# Optimised for speed, after the build type's size flags: measured in the
+# page, -O3 plays the bot match in less than half the time of -Os, for a
+# wasm 3% bigger compressed, and draws the first menu frame as soon.
+add_compile_options(-O3)
+add_link_options(-O3)
 
 find_package(SDL2 REQUIRED CONFIG)
 # SDL2_image reads PNG through its bundled stb here, yet its package file
@@ -24,7 +29,6 @@ find_package(SDL2_image REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(freetype CONFIG)
 find_package(harfbuzz CONFIG)
-find_package(OpenSSL REQUIRED)
 
 # One target per desktop pkg-config set, under a name of our own.
 add_library(kestrumble_web_sdl INTERFACE)

@@ -15,6 +15,16 @@
     if (v !== null && /^[\w.\-]{1,32}$/.test(v)) args.push("--" + name, v);
   });
   if (params.get("bot") === "1") args.push("--bot");
+  // ?bench=match: the benchmarks' headless bot match, in slices between
+  // frames, with no saves and a board that never answers; it prints its cost.
+  if (params.get("bench") === "match") {
+    args = ["--headless", "--scene", "Juego", "--bot", "--offline", "--data-dir", "/bench", "--trace", "/bench-trace.jsonl",
+            "--snapshot-every", "5"];
+    [["seed", "1"], ["dt", "0.02"], ["seconds", "480"]].forEach(function (p) {
+      var v = params.get(p[0]);
+      args.push("--" + p[0], v !== null && /^[0-9.]{1,24}$/.test(v) ? v : p[1]);
+    });
+  }
   // ?replay=ID watches a run the board keeps: the page fetches it into the
   // game's files before the game starts, and the game plays that file.
   var replayId = params.get("replay");
@@ -45,6 +55,25 @@
   var files = self.kestrumbleFiles || {};
   function located(name) { return files[name] || name; }
 
+  // The CJK faces are most of the download: the page fetches them after the
+  // game's first frame, or before the game starts when the player's language
+  // needs them at once. The game picks them up when they are written.
+  var lateFonts = Object.keys(files).filter(function (name) { return /\.otf$/.test(name); });
+  var wanted = params.get("language") || (navigator.languages && navigator.languages[0]) || navigator.language || "";
+  var fontsFirst = /^(ja|ko|zh|japanese|korean|chinese)/i.test(wanted);
+  function fetchFonts() {
+    return Promise.all(lateFonts.map(function (name) {
+      return fetch(located(name)).then(function (r) {
+        return r.ok ? r.arrayBuffer() : Promise.reject(new Error("the font " + name + " did not load"));
+      }).then(function (bytes) { return [name, new Uint8Array(bytes)]; });
+    }));
+  }
+  function writeFonts(list) {
+    list.forEach(function (f) { window.Module.FS.writeFile("/fonts/" + f[0], f[1]); });
+    window.Module.kestrumbleFontsArrived = true;
+  }
+  function fontsFailed(e) { console.error("kestrumble: " + String(e.message || e)); }
+
   window.Module = {
     canvas: canvas,
     locateFile: function (path) { return located(path); },
@@ -53,6 +82,9 @@
     print: function (t) { console.log(t); },
     printErr: function (t) { console.error(t); },
     setStatus: function (t) { status.textContent = t; status.hidden = !t; },
+    kestrumbleFirstFrame: function () {
+      if (!fontsFirst) fetchFonts().then(writeFonts).catch(fontsFailed);
+    },
     onRuntimeInitialized: function () {
       status.hidden = true;
       Module.callMain(args);
@@ -65,20 +97,26 @@
     script.async = true;
     document.body.appendChild(script);
   }
+  function startGame() {
+    if (!fontsFirst) return start();
+    fetchFonts().then(function (list) {
+      window.Module.preRun.push(function () { writeFonts(list); });
+    }).catch(fontsFailed).then(start);
+  }
   if (replayId === null) {
-    start();
+    startGame();
   } else {
     fetch("/v1/replay/" + replayId).then(function (r) {
       return r.ok ? r.arrayBuffer() : Promise.reject(new Error("the board has no replay " + replayId));
     }).then(function (bytes) {
       window.Module.preRun.push(function () { window.Module.FS.writeFile(replayPath, new Uint8Array(bytes)); });
       args.push("--replay", replayPath);
-      start();
+      startGame();
     }).catch(function (e) {
       // No replay to watch: say so, and let the game start as usual.
       status.textContent = String(e.message || e);
       status.hidden = false;
-      start();
+      startGame();
     });
   }
 

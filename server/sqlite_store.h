@@ -34,6 +34,8 @@ class SqliteStore : public Store {
 
   /// The query plan of the top-N query, for checking it walks the index.
   std::string ExplainTop();
+  /// How often the write-ahead log has started over (0 for an in-memory database).
+  std::int64_t LogRestarts() const { return checkpointer_ ? checkpointer_->restarts() : 0; }
 
  private:
   class Lease;

@@ -17,7 +17,7 @@ mutations=(
   "energy 0 is no game over|player/movimientoPlayer.cpp|s/cantidadBarra <= 0/cantidadBarra < 0/|player/player_tests|*"
   "player speed row 3.95 -> 3.59|player/movimientoPlayer.cpp|s/{3.00f, 3.95f}/{3.00f, 3.59f}/|player/player_tests|*"
   "gravity row 0.60 -> 0.66|match_core/gravedadCaida.h|s/0.59f, 0.60f,/0.59f, 0.66f,/|match_core/match_core_tests|*"
-  "limiter lets one extra through|server/rate_limiter.cpp|s/if (it->second.tokens < 1.0) return false;/if (it->second.tokens < 0.0) return false;/|server/server_tests|*RateLimiter*"
+  "limiter lets one extra through|server/rate_limiter.cpp|s/if (b.tokens < 1.0) return false;/if (b.tokens < 0.0) return false;/|server/server_tests|*RateLimiter*"
   "limiter burst doubled|server/rate_limiter.cpp|s/burst_(std::max(1.0, burst))/burst_(std::max(1.0, 2 * burst))/|server/server_tests|*RateLimiter*"
   "limiter refills at a quarter|server/rate_limiter.cpp|s/std::max(0.0, seconds) \* rate_)/std::max(0.0, seconds) * rate_ \/ 4)/|server/server_tests|*RateLimiter*"
   "second fetch after 1 s|match_flow/gestorGameOver.cpp|s/co_await fw::WaitSeconds{2.0f};/co_await fw::WaitSeconds{1.0f};/|match_flow/match_flow_tests|GameOverFlow.*"

@@ -290,13 +290,14 @@ void PostgresStore::ApplyScores(const std::vector<ScoreWrite>& writes) {
     return std::tie(a->statistic, a->player_id) < std::tie(b->statistic, b->player_id);
   });
   // One row per (statistic, player): the best value, and of equal ones the
-  // first, as applying them one after another would keep.
+  // earliest achieved, as the upsert itself keeps.
   std::vector<std::string> statistics, players, values, times;
   for (std::size_t i = 0; i < sorted.size();) {
     const ScoreWrite* best = sorted[i];
     std::size_t j = i + 1;
     for (; j < sorted.size() && sorted[j]->statistic == best->statistic && sorted[j]->player_id == best->player_id; ++j)
-      if (sorted[j]->value > best->value) best = sorted[j];
+      if (std::tie(sorted[j]->value, best->achieved_at) > std::tie(best->value, sorted[j]->achieved_at))
+        best = sorted[j];
     statistics.push_back(best->statistic);
     players.push_back(best->player_id);
     values.push_back(std::to_string(best->value));

@@ -26,10 +26,13 @@ inline constexpr char kInsertPlayer[] =
     "ON CONFLICT (custom_id_hash) DO NOTHING";
 inline constexpr char kSetDisplayName[] = "UPDATE kb_players SET display_name = ? WHERE player_id = ?";
 // Keeps the best value; an equal value keeps the earlier achievement time.
+// Both are compared, so writes that commit in another order than they were
+// made (several writers, several replicas) still keep the same row.
 inline constexpr char kUpsertScore[] =
     "INSERT INTO kb_scores (statistic, player_id, value, achieved_at) VALUES (?, ?, ?, ?) "
     "ON CONFLICT (statistic, player_id) DO UPDATE SET value = excluded.value, achieved_at = excluded.achieved_at "
-    "WHERE excluded.value > kb_scores.value";
+    "WHERE excluded.value > kb_scores.value "
+    "OR (excluded.value = kb_scores.value AND excluded.achieved_at < kb_scores.achieved_at)";
 // PostgreSQL only: a whole batch in one statement and one round trip. The
 // rows are distinct by (statistic, player_id): one statement may not update
 // a row twice.
@@ -37,7 +40,8 @@ inline constexpr char kUpsertScoresBatch[] =
     "INSERT INTO kb_scores (statistic, player_id, value, achieved_at) "
     "SELECT * FROM unnest(?::varchar[], ?::varchar[], ?::integer[], ?::bigint[]) "
     "ON CONFLICT (statistic, player_id) DO UPDATE SET value = excluded.value, achieved_at = excluded.achieved_at "
-    "WHERE excluded.value > kb_scores.value";
+    "WHERE excluded.value > kb_scores.value "
+    "OR (excluded.value = kb_scores.value AND excluded.achieved_at < kb_scores.achieved_at)";
 // Walks kb_scores_rank in order, so no sort of the whole table happens. A
 // replay is shown only for the value it made (a later plain write, on a
 // server that accepts unverified scores, has none).

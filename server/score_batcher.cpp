@@ -11,19 +11,16 @@ namespace server {
 
 ScoreBatcher::ScoreBatcher(Store& store, CommitObserver on_commit, std::size_t max_writes, int writers)
     : store_(store), on_commit_(std::move(on_commit)), max_writes_(max_writes) {
-  for (int i = 0; i < std::max(1, writers); ++i) writers_.push_back(std::make_unique<Writer>());
-  for (auto& w : writers_) w->thread = std::thread([this, &w = *w] { Run(w); });
+  for (int i = 0; i < std::max(1, writers); ++i) writers_.emplace_back([this] { Run(); });
 }
 
 ScoreBatcher::~ScoreBatcher() {
-  for (auto& w : writers_) {
-    {
-      std::lock_guard lock(w->mutex);
-      w->stopping = true;
-    }
-    w->wake.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
   }
-  for (auto& w : writers_) w->thread.join();
+  wake_.notify_all();
+  for (auto& w : writers_) w.join();
 }
 
 void ScoreBatcher::SubmitAsync(std::vector<ScoreWrite> writes, Done done) {
@@ -31,13 +28,12 @@ void ScoreBatcher::SubmitAsync(std::vector<ScoreWrite> writes, Done done) {
     done({});
     return;
   }
-  Writer& w = *writers_[std::hash<std::string>{}(writes.front().player_id) % writers_.size()];
   {
-    std::lock_guard lock(w.mutex);
-    if (w.stopping) throw ServiceError(ErrorKind::kUnavailable, "the server is shutting down");
-    w.queue.push_back({std::move(writes), std::move(done)});
+    std::lock_guard lock(mutex_);
+    if (stopping_) throw ServiceError(ErrorKind::kUnavailable, "the server is shutting down");
+    queue_.push_back({std::move(writes), std::move(done)});
   }
-  w.wake.notify_one();
+  wake_.notify_one();
 }
 
 void ScoreBatcher::Submit(std::vector<ScoreWrite> writes) {
@@ -56,20 +52,22 @@ void ScoreBatcher::Rethrow(const Failure& failure) {
   }
 }
 
-void ScoreBatcher::Run(Writer& w) {
+void ScoreBatcher::Run() {
   std::vector<Pending> group;
   for (;;) {
     {
-      std::unique_lock lock(w.mutex);
-      w.wake.wait(lock, [&] { return w.stopping || !w.queue.empty(); });
-      if (w.queue.empty()) return;  // stopping with nothing left
-      // Everything that arrived while the last commit ran goes into this one.
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping with nothing left
+      // Everything that arrived while this writer's last commit ran goes into this one.
       std::size_t writes = 0;
-      while (!w.queue.empty() && (group.empty() || writes + w.queue.front().writes.size() <= max_writes_)) {
-        writes += w.queue.front().writes.size();
-        group.push_back(std::move(w.queue.front()));
-        w.queue.pop_front();
+      while (!queue_.empty() && (group.empty() || writes + queue_.front().writes.size() <= max_writes_)) {
+        writes += queue_.front().writes.size();
+        group.push_back(std::move(queue_.front()));
+        queue_.pop_front();
       }
+      // More than one batch left: another writer can start on it now.
+      if (!queue_.empty()) wake_.notify_one();
     }
     Commit(group);
     group.clear();

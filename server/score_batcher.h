@@ -2,14 +2,16 @@
 // blocks in Submit or hands SubmitAsync a callback; either way it hears of
 // success only after the transaction holding its writes has committed, so an
 // answer of success always means the scores are stored. With several writers
-// (for a database that commits in parallel) submissions are sharded by
-// player, so one player's submissions stay in order on one writer.
+// (for a database that commits in parallel) every writer takes whatever is
+// queued once its last commit is done, so commits overlap and no submission
+// waits behind a busy writer while another is idle. Two submissions of one
+// player may then commit in either order: the stores keep the best value
+// and, of equal ones, the earlier achievement, whatever order they arrive in.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -56,14 +58,7 @@ class ScoreBatcher {
     std::vector<ScoreWrite> writes;
     Done done;
   };
-  struct Writer {
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Pending> queue;
-    bool stopping = false;
-    std::thread thread;
-  };
-  void Run(Writer& w);
+  void Run();
   void Commit(std::vector<Pending>& group);
   static void Finish(Pending& p, const Failure& failure);
   void Notify(const std::vector<ScoreWrite>& writes);
@@ -71,7 +66,11 @@ class ScoreBatcher {
   Store& store_;
   CommitObserver on_commit_;
   std::size_t max_writes_;
-  std::vector<std::unique_ptr<Writer>> writers_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Pending> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> writers_;
 };
 
 }  // namespace server

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <thread>
 #include <vector>
 
 #include "server/sqlite_store.h"
+#include "test_stores.h"
 
 namespace server {
 namespace {
@@ -75,6 +78,36 @@ TEST(ScoreBatcher, SubmitAsyncCallsBackOnceAfterTheCommitAndDrainsOnDestruction)
   EXPECT_EQ(calls[kPlayers], 1);
   EXPECT_EQ(unknown.kind, ScoreBatcher::Failure::Kind::kService) << "an account that does not exist";
   EXPECT_THROW(ScoreBatcher::Rethrow(unknown), ServiceError);
+}
+
+// A writer whose commit is slow must not hold up the next submission while
+// another writer is free, even a submission of the same player: the free
+// writer commits it alongside. Both answers still come after their commits.
+TEST(ScoreBatcher, AFreeWriterCommitsWhileAnotherIsStillCommitting) {
+  auto inner = std::make_unique<SqliteStore>(":memory:");
+  inner->InsertPlayer("p", "h", 1);
+  testing::SwitchableStore store(std::move(inner));
+  test_support::Gate gate;
+  store.hold_commits = &gate;
+  std::atomic<int> answered{0};
+  {
+    ScoreBatcher batcher(store, nullptr, 16, 2);
+    auto answer = [&](const ScoreBatcher::Failure& f) {
+      EXPECT_EQ(f.kind, ScoreBatcher::Failure::Kind::kNone) << f.message;
+      ++answered;
+    };
+    batcher.SubmitAsync({{"p", "S", 9, 20}}, answer);
+    ASSERT_TRUE(gate.WaitForEntered(1));
+    batcher.SubmitAsync({{"p", "S", 7, 10}}, answer);
+    EXPECT_TRUE(gate.WaitForEntered(2)) << "the second submission waited for the first one's commit";
+    EXPECT_EQ(answered, 0) << "answered before its commit";
+    gate.Open();
+  }
+  EXPECT_EQ(answered, 2);
+  store.hold_commits = nullptr;
+  const auto top = store.Top("S", 0, 10);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].value, 9);
 }
 
 }  // namespace

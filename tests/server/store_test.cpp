@@ -124,6 +124,38 @@ TEST_P(StoreTest, ABatchWithOnePlayerTwiceKeepsTheBestAndTheEarlierOfEqualOnes) 
   EXPECT_EQ(store_->Top("S", 0, 10)[1].player_id, "b");
 }
 
+// Writers that commit side by side may store one player's scores in another
+// order than they were achieved: the row kept must not depend on that order.
+TEST_P(StoreTest, TheRowKeptDoesNotDependOnTheOrderOfCommits) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<ScoreWrite>> batches;  // committed one after another
+    int value;
+    std::int64_t achieved_at;
+  };
+  const std::vector<Case> cases = {
+      {"equal, the earlier committed last", {{{"a", "S", 7, 50}}, {{"a", "S", 7, 30}}}, 7, 30},
+      {"equal, the earlier committed first", {{{"a", "S", 7, 30}}, {{"a", "S", 7, 50}}}, 7, 30},
+      {"equal in one batch, the later first", {{{"a", "S", 7, 50}, {"a", "S", 7, 30}}}, 7, 30},
+      {"better but later, committed first", {{{"a", "S", 9, 60}}, {{"a", "S", 7, 30}}}, 9, 60},
+  };
+  Player("a");
+  Player("b");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string statistic = "S" + std::to_string(i);
+    for (auto batch : cases[i].batches) {
+      for (auto& w : batch) w.statistic = statistic;
+      store_->ApplyScores(batch);
+    }
+    // b's equal value between the two times shows which time was kept.
+    store_->ApplyScores({{"b", statistic, cases[i].value, 40}});
+    const auto top = store_->Top(statistic, 0, 10);
+    ASSERT_EQ(top.size(), 2u) << cases[i].name;
+    EXPECT_EQ(top[0].value, cases[i].value) << cases[i].name;
+    EXPECT_EQ(top[0].player_id, cases[i].achieved_at < 40 ? "a" : "b") << cases[i].name;
+  }
+}
+
 TEST_P(StoreTest, TopQueryWalksTheIndexWithoutSorting) {
   std::string plan;
   if (auto* s = dynamic_cast<SqliteStore*>(store_.get())) {

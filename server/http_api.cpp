@@ -156,7 +156,7 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
           if (r.method != "GET") return JsonError(405, "method_not_allowed", "use GET");
           HttpResponse res;
           res.Set("Content-Type", "text/plain; version=0.0.4");
-          res.body = metrics_data_.Render();
+          res.body = metrics_data_.Render() + service_.ScoreMetrics();
           return res;
         },
         [](const HttpRequest&) { return false; });

@@ -27,12 +27,7 @@ void Metrics::Record(Route route, int status, double seconds) {
   for (std::size_t i = 0; i + 1 < kStatuses.size(); ++i)
     if (kStatuses[i] == status) s = i;
   r.by_status[s].fetch_add(1, std::memory_order_relaxed);
-  if (seconds < 0) return;
-  std::size_t b = 0;
-  while (b < kBuckets.size() && seconds > kBuckets[b]) ++b;
-  r.buckets[b].fetch_add(1, std::memory_order_relaxed);
-  r.samples.fetch_add(1, std::memory_order_relaxed);
-  r.sum_nanoseconds.fetch_add(static_cast<std::uint64_t>(seconds * 1e9), std::memory_order_relaxed);
+  if (seconds >= 0) r.latency.Observe(seconds);
 }
 
 std::string Metrics::Render() const {
@@ -48,22 +43,9 @@ std::string Metrics::Render() const {
     }
   out << "# HELP kestrumble_http_request_duration_seconds Time from routing to the answer, by route.\n"
       << "# TYPE kestrumble_http_request_duration_seconds histogram\n";
-  for (std::size_t i = 0; i < kRoutes; ++i) {
-    const auto& r = routes_[i];
-    const std::string route = RouteName(static_cast<Route>(i));
-    std::uint64_t cumulative = 0;
-    for (std::size_t b = 0; b <= kBuckets.size(); ++b) {
-      cumulative += r.buckets[b].load(std::memory_order_relaxed);
-      out << "kestrumble_http_request_duration_seconds_bucket{route=\"" << route << "\",le=\"";
-      if (b < kBuckets.size()) out << kBuckets[b];
-      else out << "+Inf";
-      out << "\"} " << cumulative << "\n";
-    }
-    out << "kestrumble_http_request_duration_seconds_sum{route=\"" << route << "\"} "
-        << static_cast<double>(r.sum_nanoseconds.load(std::memory_order_relaxed)) / 1e9 << "\n"
-        << "kestrumble_http_request_duration_seconds_count{route=\"" << route << "\"} "
-        << r.samples.load(std::memory_order_relaxed) << "\n";
-  }
+  for (std::size_t i = 0; i < kRoutes; ++i)
+    routes_[i].latency.Render(out, "kestrumble_http_request_duration_seconds",
+                              std::string("route=\"") + RouteName(static_cast<Route>(i)) + "\"");
   return out.str();
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "server/latency_histogram.h"
+
 namespace server {
 
 enum class Route { kLogin, kDisplayName, kStatistics, kLeaderboard, kPublicLeaderboard, kPage, kHealth, kReady, kMetrics, kReplay, kOther };
@@ -15,8 +17,6 @@ class Metrics {
  public:
   static constexpr std::size_t kRoutes = 11;
   static constexpr std::array<int, 9> kStatuses = {200, 400, 401, 404, 413, 429, 500, 503, 0};  // 0: any other
-  static constexpr std::array<double, 12> kBuckets = {0.0001, 0.00025, 0.0005, 0.001, 0.0025, 0.005,
-                                                      0.01,   0.025,   0.05,   0.1,   0.5,    1.0};  // seconds
 
   /// `seconds` < 0 counts the request without a latency sample.
   void Record(Route route, int status, double seconds);
@@ -25,9 +25,7 @@ class Metrics {
  private:
   struct PerRoute {
     std::array<std::atomic<std::uint64_t>, kStatuses.size()> by_status{};
-    std::array<std::atomic<std::uint64_t>, kBuckets.size() + 1> buckets{};  // last one is +Inf
-    std::atomic<std::uint64_t> samples{0};
-    std::atomic<std::uint64_t> sum_nanoseconds{0};
+    LatencyHistogram latency;
   };
   std::array<PerRoute, kRoutes> routes_{};
 };

@@ -110,15 +110,36 @@ ScoreBatcher::Failure CurrentFailure() {
 
 }  // namespace
 
+void ScoreBatcher::RenderMetrics(std::ostream& out) const {
+  out << "# HELP kestrumble_score_queue_seconds Time a score submission waits until a writer takes it.\n"
+      << "# TYPE kestrumble_score_queue_seconds histogram\n";
+  queue_wait_.Render(out, "kestrumble_score_queue_seconds", "");
+  out << "# HELP kestrumble_score_commit_seconds Time the store takes to commit one batch of submissions.\n"
+      << "# TYPE kestrumble_score_commit_seconds histogram\n";
+  commit_time_.Render(out, "kestrumble_score_commit_seconds", "");
+  out << "# HELP kestrumble_score_batches_total Batches of score submissions committed or failed.\n"
+      << "# TYPE kestrumble_score_batches_total counter\n"
+      << "kestrumble_score_batches_total " << batches_.load(std::memory_order_relaxed) << "\n"
+      << "# HELP kestrumble_score_writes_total Score writes in those batches.\n"
+      << "# TYPE kestrumble_score_writes_total counter\n"
+      << "kestrumble_score_writes_total " << writes_.load(std::memory_order_relaxed) << "\n";
+}
+
 void ScoreBatcher::Commit(std::vector<Pending>& group) {
+  using Clock = std::chrono::steady_clock;
+  const auto started = Clock::now();
+  for (const Pending& p : group) queue_wait_.Observe(std::chrono::duration<double>(started - p.queued).count());
   std::vector<ScoreWrite> single;
   std::vector<ScoreWrite>* all = &group.front().writes;
   if (group.size() > 1) {
     for (Pending& p : group) single.insert(single.end(), p.writes.begin(), p.writes.end());
     all = &single;
   }
+  batches_.fetch_add(1, std::memory_order_relaxed);
+  writes_.fetch_add(all->size(), std::memory_order_relaxed);
   try {
     store_.ApplyScores(*all);
+    commit_time_.Observe(std::chrono::duration<double>(Clock::now() - started).count());
   } catch (const StoreUnavailable&) {
     const Failure failure = CurrentFailure();
     for (Pending& p : group) Finish(p, failure);

@@ -9,14 +9,18 @@
 // and, of equal ones, the earlier achievement, whatever order they arrive in.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/latency_histogram.h"
 #include "server/service_error.h"
 #include "server/store.h"
 
@@ -53,10 +57,16 @@ class ScoreBatcher {
   /// Throws the exception a failure stands for; returns for kNone.
   static void Rethrow(const Failure& failure);
 
+  /// Where a submission's time goes, in the Prometheus text format: its wait
+  /// in the queue until a writer takes it, the commit of its batch, and the
+  /// batches and writes committed (writes over batches is the batch size).
+  void RenderMetrics(std::ostream& out) const;
+
  private:
   struct Pending {
     std::vector<ScoreWrite> writes;
     Done done;
+    std::chrono::steady_clock::time_point queued = std::chrono::steady_clock::now();
   };
   void Run();
   void Commit(std::vector<Pending>& group);
@@ -66,6 +76,11 @@ class ScoreBatcher {
   Store& store_;
   CommitObserver on_commit_;
   std::size_t max_writes_;
+  LatencyHistogram queue_wait_;
+  LatencyHistogram commit_time_;
+  std::atomic<std::uint64_t> batches_{0};
+  std::atomic<std::uint64_t> writes_{0};
+
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Pending> queue_;

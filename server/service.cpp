@@ -1,6 +1,7 @@
 #include "server/service.h"
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
 
 #include "server/crypto.h"
@@ -96,6 +97,12 @@ bool Service::LeaderboardInMemory(const std::string& statistic, int start, int m
   if (std::find(statistics_.begin(), statistics_.end(), statistic) == statistics_.end()) return true;  // 404
   if (start < 0 || max < 1 || max > kLeaderboardMaxCount) return true;                                 // 400
   return cache_.InMemory(statistic, start, max);
+}
+
+std::string Service::ScoreMetrics() const {
+  std::ostringstream out;
+  batcher_->RenderMetrics(out);
+  return out.str();
 }
 
 bool Service::Ready() {

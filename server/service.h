@@ -77,6 +77,8 @@ class Service {
   bool LeaderboardInMemory(const std::string& statistic, int start, int max);
   /// True when the store answers: what a load balancer's readiness probe asks.
   bool Ready();
+  /// The score writers' own figures, in the Prometheus text format.
+  std::string ScoreMetrics() const;
 
  private:
   template <typename F>

@@ -287,6 +287,11 @@ TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormatOnTheirOwnList
   EXPECT_NE(m.find("kestrumble_http_request_duration_seconds_bucket{route=\"leaderboard\",le=\"+Inf\"} 1\n"),
             std::string::npos) << m;
   EXPECT_NE(m.find("kestrumble_http_request_duration_seconds_count{route=\"leaderboard\"} 1\n"), std::string::npos);
+  // The submission's own split, counted before its answer went out.
+  for (const char* line : {"kestrumble_score_batches_total 1\n", "kestrumble_score_writes_total 1\n",
+                           "kestrumble_score_queue_seconds_count 1\n", "kestrumble_score_commit_seconds_count 1\n",
+                           "kestrumble_score_commit_seconds_bucket{le=\"+Inf\"} 1\n"})
+    EXPECT_NE(m.find(line), std::string::npos) << line << m;
 }
 
 // The limiter's own timing is checked on its clock; here, a refill too slow

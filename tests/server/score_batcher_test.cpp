@@ -4,7 +4,12 @@
 
 #include <atomic>
 
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <random>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "server/sqlite_store.h"
@@ -79,6 +84,55 @@ TEST(ScoreBatcher, SubmitAsyncCallsBackOnceAfterTheCommitAndDrainsOnDestruction)
   EXPECT_EQ(unknown.kind, ScoreBatcher::Failure::Kind::kService) << "an account that does not exist";
   EXPECT_THROW(ScoreBatcher::Rethrow(unknown), ServiceError);
 }
+
+// Several writers committing batches that touch the same rows at once, in
+// any order (on PostgreSQL as separate transactions that overlap): each
+// player keeps the best value and, of equal ones, the earliest achieved.
+class ScoreBatcherOnStore : public testing::BackendTest {};
+
+TEST_P(ScoreBatcherOnStore, OverlappingCommitsOfTheSameRowsKeepEachPlayersBest) {
+  constexpr int kPlayers = 12, kThreads = 8, kRounds = 8;
+  for (int p = 0; p < kPlayers; ++p) store_->InsertPlayer(testing::Numbered("p", p), testing::Numbered("h", p), 1);
+  std::atomic<std::int64_t> clock{1};
+  std::mutex mutex;
+  std::map<std::string, std::pair<int, std::int64_t>> best;  // player -> (value, -achieved_at)
+  {
+    ScoreBatcher batcher(*store_, nullptr, 16, 4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        std::mt19937 random(static_cast<unsigned>(t));
+        for (int r = 0; r < kRounds; ++r) {
+          std::vector<ScoreWrite> writes;
+          for (int p = 0; p < kPlayers; ++p)  // few values: many ties
+            writes.push_back({testing::Numbered("p", p), "S", static_cast<int>(random() % 6), clock++});
+          std::shuffle(writes.begin(), writes.end(), random);
+          {
+            std::lock_guard lock(mutex);
+            for (const auto& w : writes) {
+              auto& b = best.try_emplace(w.player_id, -1, 0).first->second;
+              b = std::max(b, std::make_pair(static_cast<int>(w.value), -w.achieved_at));
+            }
+          }
+          batcher.Submit(std::move(writes));
+        }
+      });
+    for (auto& t : threads) t.join();
+  }
+  std::vector<std::tuple<int, std::int64_t, std::string>> expected;  // the board's order
+  for (const auto& [player, b] : best) expected.emplace_back(-b.first, -b.second, player);
+  std::sort(expected.begin(), expected.end());
+  const auto top = store_->Top("S", 0, kPlayers + 1);
+  ASSERT_EQ(top.size(), expected.size());
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    EXPECT_EQ(top[i].player_id, std::get<2>(expected[i])) << "at " << i;
+    EXPECT_EQ(top[i].value, -std::get<0>(expected[i])) << "at " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScoreBatcherOnStore,
+                         ::testing::Values(testing::Backend::kSqliteFile, testing::Backend::kPostgres),
+                         testing::BackendName);
 
 // A writer whose commit is slow must not hold up the next submission while
 // another writer is free, even a submission of the same player: the free

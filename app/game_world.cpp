@@ -236,6 +236,12 @@ void GameWorld::AcceptReplaysToWatch() {
   leaderboard_->SetReplayViewer([this](std::vector<std::uint8_t> replay) { replayToWatch_ = std::move(replay); });
 }
 
+void GameWorld::WatchBoardReplay(const std::string& replayId) {
+  leaderboard_->FetchReplay(
+      replayId, [client = leaderboard_.get()](const std::vector<std::uint8_t>& replay) { client->ShowReplay(replay); },
+      [this](const fw::LeaderboardError& e) { log_.Write("the board's replay cannot be watched: " + e.Report()); });
+}
+
 void GameWorld::SetRenderer(fw::Renderer* renderer) { presenter_.SetRenderer(renderer); }
 
 void GameWorld::WaitForServices() {

@@ -25,11 +25,10 @@
       args.push("--" + p[0], v !== null && /^[0-9.]{1,24}$/.test(v) ? v : p[1]);
     });
   }
-  // ?replay=ID watches a run the board keeps: the page fetches it into the
-  // game's files before the game starts, and the game plays that file.
+  // ?replay=ID watches a run the board keeps: the game fetches it through
+  // its leaderboard client and watches it, then offers its menu.
   var replayId = params.get("replay");
-  var replayPath = "/watch.krpl";
-  if (replayId !== null && !/^[0-9a-f]{16}$/.test(replayId)) replayId = null;
+  if (replayId !== null && /^[0-9a-f]{16}$/.test(replayId)) args.push("--watch", replayId);
 
   // The canvas keeps the game's drawing size; the style sheet scales it to
   // the screen, letterboxed. A phone held upright gets a hint instead.
@@ -103,22 +102,7 @@
       window.Module.preRun.push(function () { writeFonts(list); });
     }).catch(fontsFailed).then(start);
   }
-  if (replayId === null) {
-    startGame();
-  } else {
-    fetch("/v1/replay/" + replayId).then(function (r) {
-      return r.ok ? r.arrayBuffer() : Promise.reject(new Error("the board has no replay " + replayId));
-    }).then(function (bytes) {
-      window.Module.preRun.push(function () { window.Module.FS.writeFile(replayPath, new Uint8Array(bytes)); });
-      args.push("--replay", replayPath);
-      startGame();
-    }).catch(function (e) {
-      // No replay to watch: say so, and let the game start as usual.
-      status.textContent = String(e.message || e);
-      status.hidden = false;
-      startGame();
-    });
-  }
+  startGame();
 
   if ("serviceWorker" in navigator && (location.protocol === "https:" || location.hostname === "localhost" ||
                                        location.hostname === "127.0.0.1")) {

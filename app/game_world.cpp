@@ -171,8 +171,12 @@ GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk d
     adConfig = fw::HouseAdsConfig{};
   }
   ads_ = std::make_unique<fw::HouseAdsService>(engine_, std::move(*adConfig));
+  // The wordings table is parsed once, here, and the scenes' labels take theirs from the same copy.
+  std::string wordingsError;
+  const nlohmann::json* wordings = loader_->DataFile("wordings.json", wordingsError);
+  if (!wordings) log_.Write("house ads: " + wordingsError + "; texts in English");
   adOverlay_ = std::make_unique<fw::HouseAdsOverlay>(
-      *ads_, fw::HouseAdsTexts::Load(assetsDir_ / "wordings.json", std::string(WordingFieldFor(language)), log_));
+      *ads_, wordings ? fw::HouseAdsTexts::FromWordings(*wordings, WordingFieldFor(language)) : fw::HouseAdsTexts{});
 
   engine_.SetPrefs(prefs_.get());
   engine_.SetDevice(device_.get());

@@ -71,7 +71,32 @@
     list.forEach(function (f) { window.Module.FS.writeFile("/fonts/" + f[0], f[1]); });
     window.Module.kestrumbleFontsArrived = true;
   }
-  function fontsFailed(e) { console.error("kestrumble: " + String(e.message || e)); }
+  function reportError(e) { console.error("kestrumble: " + String(e.message || e)); }
+
+  // The two big files are asked for now, not once the game's script has
+  // arrived and run: the code compiles while it downloads and reaches the
+  // runtime through instantiateWasm, the data package through
+  // getPreloadedPackage. The runtime takes the package only whole, so the
+  // script runs once it is in; without it (a failed fetch) the runtime
+  // fetches the package itself and reports what goes wrong.
+  var wasmResponse = fetch(located("kestrumble.wasm"), {credentials: "same-origin"});
+  var dataBytes = null;
+  var dataArrived = fetch(located("kestrumble.data"), {credentials: "same-origin"}).then(function (r) {
+    return r.ok ? r.arrayBuffer() : Promise.reject(new Error("the game's data did not load (" + r.status + ")"));
+  }).then(function (bytes) { dataBytes = bytes; }, reportError);
+  function instantiate(imports, receive) {
+    wasmResponse.then(function (r) {
+      if (!r.ok) throw new Error("the game's code did not load (" + r.status + ")");
+      // A host that does not send application/wasm gets it compiled once it is all in.
+      var streams = WebAssembly.instantiateStreaming && /^application\/wasm/.test(r.headers.get("Content-Type") || "");
+      return streams ? WebAssembly.instantiateStreaming(r, imports)
+                     : r.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    }).then(function (result) { receive(result.instance, result.module); }, function (e) {
+      status.textContent = "The game could not start: " + String(e.message || e);
+      status.hidden = false;
+    });
+    return {};
+  }
 
   window.Module = {
     canvas: canvas,
@@ -81,8 +106,10 @@
     print: function (t) { console.log(t); },
     printErr: function (t) { console.error(t); },
     setStatus: function (t) { status.textContent = t; status.hidden = !t; },
+    instantiateWasm: instantiate,
+    getPreloadedPackage: function () { var bytes = dataBytes; dataBytes = null; return bytes; },
     kestrumbleFirstFrame: function () {
-      if (!fontsFirst) fetchFonts().then(writeFonts).catch(fontsFailed);
+      if (!fontsFirst) fetchFonts().then(writeFonts).catch(reportError);
     },
     onRuntimeInitialized: function () {
       status.hidden = true;
@@ -91,16 +118,18 @@
   };
 
   function start() {
-    var script = document.createElement("script");
-    script.src = located("kestrumble.js");
-    script.async = true;
-    document.body.appendChild(script);
+    dataArrived.then(function () {
+      var script = document.createElement("script");
+      script.src = located("kestrumble.js");
+      script.async = true;
+      document.body.appendChild(script);
+    });
   }
   function startGame() {
     if (!fontsFirst) return start();
     fetchFonts().then(function (list) {
       window.Module.preRun.push(function () { writeFonts(list); });
-    }).catch(fontsFailed).then(start);
+    }).catch(reportError).then(start);
   }
   startGame();
 

@@ -73,6 +73,11 @@
   }
   function reportError(e) { console.error("kestrumble: " + String(e.message || e)); }
 
+  // The drawing context takes a tenth of a second or more to make; made
+  // now, it is made while the code downloads, and the runtime's own request
+  // for it (the same kind, with these attributes) gets this one.
+  try { canvas.getContext("webgl2", {alpha: false, depth: true, stencil: false, antialias: false}); } catch (e) {}
+
   // The two big files are asked for now, not once the game's script has
   // arrived and run: the code compiles while it downloads and reaches the
   // runtime through instantiateWasm, the data package through

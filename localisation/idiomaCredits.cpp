@@ -4,7 +4,7 @@
 #include "framework/storage/preference_store.h"
 
 void idiomaCredits::BeforeCompose() {
-  if (const int stored = engine().prefs().GetInt("_credits"); stored != 0) credits = stored;
+  if (const int stored = storedCredits_.Get(engine().prefs()); stored != 0) credits = stored;
 }
 
 void idiomaCredits::AppendLiveSuffix(std::string& out) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/storage/preference_reader.h"
 #include "localisation/LocalisedLabel.h"
 
 class idiomaCredits : public LocalisedLabel {
@@ -21,4 +22,5 @@ class idiomaCredits : public LocalisedLabel {
 
  private:
   int credits = 0;  // the last non-zero count read from "_credits"
+  fw::PreferenceReader storedCredits_{"_credits"};
 };

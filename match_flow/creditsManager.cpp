@@ -32,7 +32,7 @@ void creditsManager::OnFirstTick() {
 
 // A stored 0 leaves the working count as it was.
 void creditsManager::OnFrameTick() {
-  if (const int stored = engine().prefs().GetInt(kCredits); stored != 0) credits = stored;
+  if (const int stored = storedCredits_.Get(engine().prefs()); stored != 0) credits = stored;
 }
 
 void creditsManager::MarkFirstCreditUsed() {

@@ -8,6 +8,7 @@
 #include "framework/runtime/behaviour.h"
 #include "framework/runtime/field_visitor.h"
 #include "framework/runtime/handle.h"
+#include "framework/storage/preference_reader.h"
 
 class creditsManager : public fw::Behaviour {
  public:
@@ -34,4 +35,5 @@ class creditsManager : public fw::Behaviour {
 
   int credits = 0;         // the working count, kept equal to "_credits"
   int creditoInicial = 0;  // copy of "_creditoInicial"
+  fw::PreferenceReader storedCredits_{"_credits"};
 };

@@ -42,7 +42,7 @@ void gestorGameOver::Describe(fw::FieldVisitor& f) {
 
 void gestorGameOver::OnCreate() { fw::RegisterSingleInstance(_instance, *this); }
 
-int gestorGameOver::ReadStoredScore() const { return engine().prefs().GetInt("_score"); }
+int gestorGameOver::ReadStoredScore() { return storedScore_.Get(engine().prefs()); }
 
 // The play state, row by row in the order the screen table gives.
 void gestorGameOver::OnFirstTick() {

@@ -11,6 +11,7 @@
 #include "framework/runtime/field_visitor.h"
 #include "framework/runtime/game_object.h"
 #include "framework/runtime/handle.h"
+#include "framework/storage/preference_reader.h"
 
 class gestorGameOver : public fw::Behaviour {
  public:
@@ -58,8 +59,9 @@ class gestorGameOver : public fw::Behaviour {
  private:
   fw::Routine _gestionLeaderboard();
   fw::Routine _musicaTrasSting();
-  int ReadStoredScore() const;
+  int ReadStoredScore();
 
   int score = 0;  // copy of "_score"
+  fw::PreferenceReader storedScore_{"_score"};
   std::optional<int> finalScore_;  // the stored score at the moment of game over
 };

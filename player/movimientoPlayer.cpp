@@ -220,12 +220,18 @@ void movimientoPlayer::GestorVelocidad() {
   if (!powerupVelocidad && !controlVelocidad) {
     const culoMov* enemigo = culoMov::Instance();
     if (!enemigo) return;
-    for (const FilaVelocidad& fila : kTablaVelocidad) {
-      if (enemigo->velocidad == fila.enemigo) {
-        velocidad = fila.jugador;
-        return;
+    if (!tablaVista_ || !(enemigo->velocidad == tablaEnemigo_)) {
+      tablaVista_ = true;
+      tablaEnemigo_ = enemigo->velocidad;
+      tablaJugador_ = nullptr;
+      for (const FilaVelocidad& fila : kTablaVelocidad) {
+        if (enemigo->velocidad == fila.enemigo) {
+          tablaJugador_ = &fila.jugador;
+          break;
+        }
       }
     }
+    if (tablaJugador_) velocidad = *tablaJugador_;
     return;  // not a ramp value: velocidad stays
   }
   if (powerupVelocidad && !controlVelocidad) {

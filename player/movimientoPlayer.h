@@ -73,4 +73,11 @@ class movimientoPlayer : public fw::Behaviour {
   void GestorEspuerta_C();
   fw::Routine _RestablecerVelocidad();
   fw::Routine _RestablecerEspC();
+
+  // The last enemy speed looked up in the speed table and what it gave (the
+  // factor, or none for a value not in the table): the ramp changes the
+  // enemy's speed a few times a minute, the lookup runs every frame.
+  float tablaEnemigo_ = 0.0f;
+  const float* tablaJugador_ = nullptr;
+  bool tablaVista_ = false;
 };

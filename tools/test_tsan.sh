@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The service clients and the server under ThreadSanitizer: builds the tsan
+# The service clients, the server and the desktop sound under ThreadSanitizer: builds the tsan
 # preset (those targets only) and runs their test folders, with the local
 # PostgreSQL of tools/test_services.sh.
 set -euo pipefail
@@ -15,6 +15,8 @@ bash tools/test_services.sh bash -c '
   for dir in leaderboard_client ads server; do
     ctest --test-dir build/tsan/tests/$dir -j $((jobs * 2)) --timeout 900 --output-on-failure
   done
+  # The desktop sound makes its music on threads of its own.
+  ctest --test-dir build/tsan/tests/audio -R "^OpenAlNullDevice" --timeout 900 --output-on-failure
   # The real server process under load, killed and stopped; the game tests of this folder are not built here.
   ctest --test-dir build/tsan/tests/reliability -R "^(Server|Databases/ServerFault)" -j 4 --timeout 900 --output-on-failure
 '

@@ -4,6 +4,9 @@
 
 namespace fw {
 
+void Behaviour::OnFrameTick() { keepsBaseFrameTick_ = true; }
+void Behaviour::OnPhysicsTick() { keepsBasePhysicsTick_ = true; }
+
 void Behaviour::StartRoutine(Routine routine) { engine().routines().Start(*this, std::move(routine)); }
 
 void Behaviour::StopAllRoutines() {

@@ -36,8 +36,9 @@ class Behaviour : public Component {
  public:
   virtual void OnCreate() {}
   virtual void OnFirstTick() {}
-  virtual void OnFrameTick() {}
-  virtual void OnPhysicsTick() {}
+  /// The base ticks do nothing and mark the behaviour, so the engine stops calling them.
+  virtual void OnFrameTick();
+  virtual void OnPhysicsTick();
   virtual void OnContact(const Contact&) {}
   virtual void OnTouchPress(const PointerEvent&) {}
   virtual void OnTouchDrag(const PointerEvent&) {}
@@ -58,7 +59,11 @@ class Behaviour : public Component {
  private:
   friend class Engine;
   friend class RoutineScheduler;
+  friend class TickList;
   bool registered_ = false;
+  bool keepsBaseFrameTick_ = false;    // set by the base OnFrameTick
+  bool keepsBasePhysicsTick_ = false;  // set by the base OnPhysicsTick
+  std::uint64_t order_ = 0;            // creation order among the engine's behaviours
   bool created_ = false;
   bool started_ = false;
   std::uint32_t liveRoutines_ = 0;

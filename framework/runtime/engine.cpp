@@ -71,7 +71,9 @@ void Engine::Register(GameObject& tree) {
     lists_.Changed(*c);
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->registered_) {
       b->registered_ = true;
+      b->order_ = roster_.nextOrder++;
       behaviours_.push_back(b);
+      ++roster_.version;
     }
   }
   for (auto& child : tree.children_) Register(*child);
@@ -173,7 +175,11 @@ bool Engine::SwapScene(const std::string& name) {
 }
 
 void Engine::ObjectActiveChanged(GameObject& object, bool active) {
-  if (active) firstTicksPending_ = true;
+  ++roster_.version;
+  if (active) {
+    ++roster_.activations;
+    firstTicksPending_ = true;
+  }
   if (observers_.empty()) return;
   for (auto* observer : observers_) {
     if (active)
@@ -231,6 +237,7 @@ void Engine::RunFirstTicks() {
       Behaviour* b = behaviours_[i];
       if (b->started_ || !b->created_ || !b->ticking()) continue;
       b->started_ = true;
+      ++roster_.version;
       b->OnFirstTick();
     }
   }
@@ -246,20 +253,14 @@ void Engine::RunPhysics() {
   while (physicsAccumulator_ + kStepTolerance >= step) {
     physicsAccumulator_ -= step;
     clock_.SetInPhysics(true);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b->started_ && b->ticking()) b->OnPhysicsTick();
-    }
+    physicsTickers_.Run(behaviours_, roster_, [](Behaviour& b) { b.OnPhysicsTick(); });
     if (physics_) physics_->Step(Clock::kPhysicsStep, sink);
     clock_.SetInPhysics(false);
   }
 }
 
 void Engine::RunFrameTicks() {
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b->started_ && b->ticking()) b->OnFrameTick();
-  }
+  frameTickers_.Run(behaviours_, roster_, [](Behaviour& b) { b.OnFrameTick(); });
 }
 
 void Engine::DestroyPending() {
@@ -299,6 +300,8 @@ void Engine::DestroyNow(std::unique_ptr<GameObject> tree) {
   routines_.Collect();
   if (!dying.empty()) {
     std::erase_if(behaviours_, [&](Behaviour* b) { return std::find(dying.begin(), dying.end(), b) != dying.end(); });
+    ++roster_.version;
+    ++roster_.removals;
   }
   auto detach = [](auto& self, GameObject& o) -> void {
     for (auto& child : o.children_) self(self, *child);

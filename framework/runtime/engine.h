@@ -22,6 +22,7 @@
 #include "framework/runtime/main_thread_queue.h"
 #include "framework/runtime/routine.h"
 #include "framework/runtime/template.h"
+#include "framework/runtime/tick_list.h"
 
 namespace fw {
 
@@ -172,6 +173,9 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Behaviour*> behaviours_;  // every live behaviour, in creation order
+  BehaviourRoster roster_;
+  TickList frameTickers_{&Behaviour::keepsBaseFrameTick_};
+  TickList physicsTickers_{&Behaviour::keepsBasePhysicsTick_};
   ComponentLists lists_;
   std::vector<GameObject*> pendingDestroy_;
   bool firstTicksPending_ = false;

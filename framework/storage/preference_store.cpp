@@ -63,7 +63,8 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
         values_.emplace(std::string(key), value);
       }
     }
-    version = ++version_;
+    version = version_.load(std::memory_order_relaxed) + 1;
+    version_.store(version, std::memory_order_release);
   }
   if (backend_) backend_->Changed(version);
 }
@@ -81,16 +82,11 @@ void PreferenceStore::PrepareKey(std::string_view key) {
 std::uint64_t PreferenceStore::Snapshot(PreferenceValues& out) const {
   std::lock_guard lock(mutex_);
   out = values_;
-  return version_;
+  return version_.load(std::memory_order_relaxed);
 }
 
 void PreferenceStore::Flush() {
   if (backend_) backend_->WaitDurable(changeCount());
-}
-
-std::uint64_t PreferenceStore::changeCount() const {
-  std::lock_guard lock(mutex_);
-  return version_;
 }
 
 void PreferenceStore::WaitSaved(std::uint64_t count) {

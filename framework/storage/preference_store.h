@@ -7,6 +7,7 @@
 // handed over more than a moment before, a power cut at most about the last second.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -59,8 +60,10 @@ class PreferenceStore final : private PreferenceSource {
   /// the attempt failed (see SavingWorks): for the end of a run, never a frame.
   /// Returns at once for an in-memory store.
   void Flush();
-  /// Counts the changes made so far (0 for none): a mark for WaitSaved.
-  std::uint64_t changeCount() const;
+  /// Counts the changes made so far (0 for none): a mark for WaitSaved, and
+  /// what PreferenceReader compares to skip reading an unchanged store.
+  /// Takes no lock; a value read after it is at least as new.
+  std::uint64_t changeCount() const { return version_.load(std::memory_order_acquire); }
   /// Blocks until every change up to the mark `count` has been written (safe
   /// against a process kill, not yet synced); for tests and tools.
   void WaitSaved(std::uint64_t count);
@@ -79,7 +82,7 @@ class PreferenceStore final : private PreferenceSource {
   mutable std::mutex mutex_;
   PreferenceValues values_;
   std::vector<PreferenceValues::node_type> prepared_;  // room for keys not yet set
-  std::uint64_t version_ = 0;  // counts changes
+  std::atomic<std::uint64_t> version_ = 0;  // counts changes; bumped under mutex_ after the value
   bool persistent_ = false;    // false: in memory, or a bad file could not be moved aside
   std::unique_ptr<PreferenceBackend> backend_;  // null for an in-memory store; last, so it stops first
 };

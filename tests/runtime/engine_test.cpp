@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/runtime/single_instance.h"
 #include "test_world.h"
@@ -232,6 +233,79 @@ TEST_F(EngineTest, OneFrameRunsItsStepsInOrder) {
   world.engine.Destroy(probe->gameObject());
   world.Frames(1);
   EXPECT_EQ(steps, std::vector<std::string>({"events", "touches", "destroyed", "present"}));
+}
+
+// Switches its targets on or off from inside one kind of tick.
+class Switcher : public Behaviour {
+ public:
+  static constexpr std::string_view kTypeName = "Switcher";
+  std::string_view typeName() const override { return kTypeName; }
+  void OnFrameTick() override {
+    if (inPhysics == false) Apply();
+  }
+  void OnPhysicsTick() override {
+    if (inPhysics == true) Apply();
+  }
+  void Apply() {
+    if (!pending) return;
+    for (GameObject* o : targets) o->SetActive(*pending);
+    pending.reset();
+  }
+  bool inPhysics = false;
+  std::optional<bool> pending;
+  std::vector<GameObject*> targets;
+};
+
+// A behaviour with only the base's empty ticks.
+class Idle : public Behaviour {
+ public:
+  static constexpr std::string_view kTypeName = "Idle";
+  std::string_view typeName() const override { return kTypeName; }
+};
+
+TEST_F(EngineTest, ATickSwitchingObjectsReachesThoseAfterItInTheSameTick) {
+  // A walk of every behaviour in creation order: an object switched on by a
+  // tick ticks in that same tick when it comes later, from the next when it
+  // came earlier; one switched off does not tick again until switched on.
+  for (const bool inPhysics : {false, true}) {
+    SCOPED_TRACE(inPhysics ? "physics ticks" : "frame ticks");
+    TestWorld w;
+    const std::string hook = inPhysics ? ":physics" : ":frame";
+    auto make = [&](const char* name) -> GameObject& {
+      auto o = w.engine.NewObject(name);
+      o->AddComponent<Idle>();
+      auto* r = o->AddComponent<Recorder>();
+      r->label = name;
+      r->journal = &w.journal;
+      return w.engine.AddRoot(std::move(o));
+    };
+    GameObject& early = make("early");
+    auto sw = w.engine.NewObject("switch");
+    auto* switcher = sw->AddComponent<Switcher>();
+    switcher->inPhysics = inPhysics;
+    w.engine.AddRoot(std::move(sw));
+    GameObject& late = make("late");
+    switcher->targets = {&early, &late};
+    auto ticks = [&] {
+      std::vector<std::string> out;
+      for (const auto& line : w.journal)
+        if (line.ends_with(hook)) out.push_back(line.substr(0, line.size() - hook.size()));
+      w.journal.clear();
+      return out;
+    };
+    w.Frames(1);
+    EXPECT_EQ(ticks(), std::vector<std::string>({"early", "late"}));
+    switcher->pending = false;
+    w.Frames(1);
+    EXPECT_EQ(ticks(), std::vector<std::string>({"early"}));
+    w.Frames(1);
+    EXPECT_EQ(ticks(), std::vector<std::string>());
+    switcher->pending = true;
+    w.Frames(1);
+    EXPECT_EQ(ticks(), std::vector<std::string>({"late"}));
+    w.Frames(1);
+    EXPECT_EQ(ticks(), std::vector<std::string>({"early", "late"}));
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "child_process.h"
 #include "framework/storage/preference_file.h"
+#include "framework/storage/preference_reader.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
@@ -305,6 +306,27 @@ TEST(PreferenceStore, InMemoryStoreNeverTouchesTheDisk) {
   EXPECT_FALSE(store->SavingWorks());
   EXPECT_TRUE(store->file().empty());
   EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(PreferenceStore, AReaderFollowsEveryChangeOfItsKeyFromAnyThreadAndStore) {
+  CapturedLog log;
+  auto store = fw::PreferenceStore::InMemory(log.log);
+  fw::PreferenceReader reader("_score");
+  EXPECT_EQ(reader.Get(*store), 0);  // absent
+  store->SetInt("_score", 25);
+  EXPECT_EQ(reader.Get(*store), 25);
+  store->SetInt("_credits", 3);  // another key moves the count, not the value
+  EXPECT_EQ(reader.Get(*store), 25);
+  std::thread([&] { store->SetInt("_score", 50); }).join();
+  EXPECT_EQ(reader.Get(*store), 50);
+  // A second store with as many changes so far is still read for itself.
+  auto other = fw::PreferenceStore::InMemory(log.log);
+  other->SetInt("_score", 7);
+  other->SetInt("_credits", 1);
+  other->SetInt("_level", 2);
+  ASSERT_EQ(other->changeCount(), store->changeCount());
+  EXPECT_EQ(reader.Get(*other), 7);
+  EXPECT_EQ(reader.Get(*store), 50);
 }
 
 TEST(PreferenceStore, LeftoverTemporaryIsIgnored) {

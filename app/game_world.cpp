@@ -175,8 +175,12 @@ GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk d
     adConfig = fw::HouseAdsConfig{};
   }
   ads_ = std::make_unique<fw::HouseAdsService>(engine_, std::move(*adConfig));
+  // The wordings table is parsed once, here, and the scenes' labels take theirs from the same copy.
+  std::string wordingsError;
+  const nlohmann::json* wordings = loader_->DataFile("wordings.json", wordingsError);
+  if (!wordings) log_.Write("house ads: " + wordingsError + "; texts in English");
   adOverlay_ = std::make_unique<fw::HouseAdsOverlay>(
-      *ads_, fw::HouseAdsTexts::Load(assetsDir_ / "wordings.json", std::string(WordingFieldFor(language)), log_));
+      *ads_, wordings ? fw::HouseAdsTexts::FromWordings(*wordings, WordingFieldFor(language)) : fw::HouseAdsTexts{});
 
   engine_.SetPrefs(prefs_.get());
   engine_.SetDevice(device_.get());
@@ -238,6 +242,12 @@ GameWorld::~GameWorld() {
 
 void GameWorld::AcceptReplaysToWatch() {
   leaderboard_->SetReplayViewer([this](std::vector<std::uint8_t> replay) { replayToWatch_ = std::move(replay); });
+}
+
+void GameWorld::WatchBoardReplay(const std::string& replayId) {
+  leaderboard_->FetchReplay(
+      replayId, [client = leaderboard_.get()](const std::vector<std::uint8_t>& replay) { client->ShowReplay(replay); },
+      [this](const fw::LeaderboardError& e) { log_.Write("the board's replay cannot be watched: " + e.Report()); });
 }
 
 void GameWorld::SetRenderer(fw::Renderer* renderer) { presenter_.SetRenderer(renderer); }

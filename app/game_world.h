@@ -106,6 +106,9 @@ class GameWorld {
   /// "watch" on the rows of its table that have one, and a fetched replay
   /// waits here until the program takes it.
   void AcceptReplaysToWatch();
+  /// Fetches a board entry's replay by its id, to be taken as a row's watch
+  /// would give it; a board without it says so in the log.
+  void WatchBoardReplay(const std::string& replayId);
   std::optional<std::vector<std::uint8_t>> TakeReplayToWatch() { return std::exchange(replayToWatch_, std::nullopt); }
   /// The digest of the simulation this world runs (code and scene data),
   /// made when first asked for: reading the scene files is start-up work the menu does not need.

@@ -63,6 +63,8 @@ std::string Usage() {
          "  --replay FILE           play a replay back: in the window (Space or P pauses, 1, 2, 4\n"
          "                          set the speed, Escape leaves) or with --headless (--trace\n"
          "                          writes the recorded run's trace again)\n"
+         "  --watch ID              fetch the replay ID from the --leaderboard board and watch it\n"
+         "                          in the window; the game's menu follows it\n"
          "  --help                  show this help and exit\n"
          "  --version               show the version and exit\n"
          "\n"
@@ -157,6 +159,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--replay") {
       if (!value(text) || text.empty()) return fail("--replay needs a replay file");
       o.replay = text;
+    } else if (a == "--watch") {
+      if (!value(text) || text.empty()) return fail("--watch needs a replay id from the board");
+      o.watch = text;
     } else if (a == "--record") {
       if (!value(text) || text.empty()) return fail("--record needs a file");
       o.recordFile = text;
@@ -173,6 +178,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   if (o.playAhead && (o.headless || o.replay)) return fail("--play-ahead is for a live window run");
   if (o.replay && (o.bot || o.inputScript || o.recordFile))
     return fail("--replay plays the recorded input: it takes no --bot, --input-script or --record");
+  if (o.watch && (o.headless || o.replay)) return fail("--watch is for the window, without --replay");
   return o;
 }
 

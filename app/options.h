@@ -33,6 +33,7 @@ struct Options {
   std::optional<std::filesystem::path> assetsDir;
   std::optional<std::filesystem::path> replay;      // play this replay back instead of live input
   std::optional<std::filesystem::path> recordFile;  // record the run here instead of the data folder
+  std::optional<std::string> watch;                 // a board entry's replay id, watched once it is fetched
   bool help = false;
   bool version = false;
 };

@@ -1,37 +1,60 @@
-// Watching a replay in the page (/play/?replay=ID): the page fetched the
-// board's replay into the game's files and names it with --replay. The
-// recorded frames play at the pace of the browser's frames times the chosen
-// speed, with the same controls as the window; the page's own input never
-// reaches the game.
+// Watching a replay in the page: --replay FILE from the page's files, or a
+// board row's replay handed over by the live game (web_runner.cpp).
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "app/game_world.h"
-#include "app/replay_controls.h"
-#include "app/replay_playback.h"
+#include "app/assets_dir.h"
 #include "app/runners.h"
-#include "framework/platform/sdl/sdl_input_source.h"
-#include "framework/platform/sdl/sdl_renderer.h"
+#include "app/web_page_replay.h"
 #include "framework/platform/web/browser_frame_loop.h"
 
 namespace app {
+
+PageReplay::PageReplay(const Options& options, fw::Replay replay, fw::SdlRenderer& renderer)
+    : options_(options), replay_(std::move(replay)), world_(options_, false, nullptr, &replay_), renderer_(renderer) {}
+
+std::unique_ptr<PageReplay> PageReplay::Start(const Options& options, fw::Replay replay, fw::SdlRenderer& renderer,
+                                              std::string& error) {
+  std::unique_ptr<PageReplay> page(new PageReplay(options, std::move(replay), renderer));
+  PageReplay* p = page.get();
+  p->world_.SetRenderer(&renderer);
+  fw::SdlInputSource::WindowCallbacks callbacks;
+  callbacks.resized = [p](int w, int h) { p->renderer_.SetOutputSize(w, h); };
+  p->events_.SetWindowCallbacks(std::move(callbacks));
+  p->playback_.emplace(p->replay_, p->world_);
+  p->world_.presenter().AddOverlay([p](fw::DrawList& list) {
+    const double total = static_cast<double>(p->playback_->totalFrames());
+    DrawReplayProgress(list, total > 0 ? static_cast<double>(p->playback_->framesPlayed()) / total : 1.0, p->controls_);
+  });
+  if (!p->playback_->Start(error)) return nullptr;
+  return page;
+}
+
+bool PageReplay::Frame(double dt) {
+  events_.Poll(world_.engine(), keys_);
+  controls_.Read(keys_);
+  if (playback_->finished())
+    for (const fw::Pointer& pointer : keys_.pointers())
+      if (pointer.pressed) controls_.leave = true;
+  keys_.EndFrame();
+  // A frame after a long stall (a hidden tab) must not leap the replay forward.
+  if (dt > 0.25) dt = 0.25;
+  if (!PlayDueFrames(*playback_, controls_, dt, owed_, played_)) {
+    world_.presenter().Build(world_.engine());
+    renderer_.Render(world_.presenter().list());
+  }
+  if (divergence()) return false;
+  return !controls_.leave && !(options_.seconds && played_ >= *options_.seconds);
+}
+
 namespace {
 
-// Everything the frames need, alive as long as the page plays the replay.
-struct PageReplay {
-  PageReplay(const Options& o, fw::Replay r) : options(o), replay(std::move(r)), world(options, false, nullptr, &replay) {}
-  Options options;
-  fw::Replay replay;
-  GameWorld world;
+// Destroyed in reverse: the replay's world, then the renderer it draws with, then the renderer's log.
+struct ShownReplay {
+  fw::DebugLog log;
   std::unique_ptr<fw::SdlRenderer> renderer;
-  std::optional<ReplayPlayback> playback;
-  fw::SdlInputSource events;
-  fw::InputState keys;
-  ReplayControls controls;
-  double owed = 0.0;
-  double played = 0.0;
+  std::unique_ptr<PageReplay> page;
 };
 
 }  // namespace
@@ -42,48 +65,27 @@ int RunReplayWindow(const Options& options) {
     std::fprintf(stderr, "kestrumble: %s\n", replay.error.c_str());
     return 1;
   }
-  std::string error;
-  auto page = std::make_unique<PageReplay>(options, std::move(*replay.replay));
-  GameWorld& world = page->world;
+  auto shown = std::make_shared<ShownReplay>();
+  shown->log.SetEchoToStderr(true);
   fw::SdlRendererConfig config;
-  config.assetsDir = world.assetsDir();
-  config.log = &world.log();
-  page->renderer = fw::SdlRenderer::Create(config, &error);
-  if (!page->renderer) {
+  config.assetsDir = FindAssetsDir(options.assetsDir);
+  config.log = &shown->log;
+  std::string error;
+  shown->renderer = fw::SdlRenderer::Create(config, &error);
+  if (!shown->renderer) {
     std::fprintf(stderr, "kestrumble: cannot draw in the page: %s\n", error.c_str());
     return 1;
   }
-  world.SetRenderer(page->renderer.get());
-  PageReplay* p = page.get();
-  fw::SdlInputSource::WindowCallbacks callbacks;
-  callbacks.resized = [p](int w, int h) { p->renderer->SetOutputSize(w, h); };
-  page->events.SetWindowCallbacks(std::move(callbacks));
-  page->playback.emplace(page->replay, world);
-  world.presenter().AddOverlay([p](fw::DrawList& list) {
-    const double total = static_cast<double>(p->playback->totalFrames());
-    DrawReplayProgress(list, total > 0 ? static_cast<double>(p->playback->framesPlayed()) / total : 1.0, p->controls);
-  });
-  if (!page->playback->Start(error)) {
+  shown->page = PageReplay::Start(options, std::move(*replay.replay), *shown->renderer, error);
+  if (!shown->page) {
     std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
     return 1;
   }
-  fw::StartBrowserFrames([page = std::shared_ptr<PageReplay>(std::move(page))](double dt) {
-    PageReplay& g = *page;
-    g.events.Poll(g.world.engine(), g.keys);
-    g.controls.Read(g.keys);
-    g.keys.EndFrame();
-    // A frame after a long stall (a hidden tab) must not leap the replay forward.
-    if (dt > 0.25) dt = 0.25;
-    if (!PlayDueFrames(*g.playback, g.controls, dt, g.owed, g.played)) {
-      g.world.presenter().Build(g.world.engine());
-      g.renderer->Render(g.world.presenter().list());
-    }
-    if (g.playback->divergence()) {
-      std::fprintf(stderr, "kestrumble: %s\n", g.playback->divergence()->c_str());
-      return false;
-    }
-    // Escape leaves the replay where it stands; the page offers the game again.
-    return !g.controls.leave && !(g.options.seconds && g.played >= *g.options.seconds);
+  // Escape leaves the replay where it stands; the page offers the game again.
+  fw::StartBrowserFrames([shown](double dt) {
+    const bool more = shown->page->Frame(dt);
+    if (shown->page->divergence()) std::fprintf(stderr, "kestrumble: %s\n", shown->page->divergence()->c_str());
+    return more;
   });
   return 0;
 }

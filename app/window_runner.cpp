@@ -124,6 +124,7 @@ int RunWindow(const Options& options) {
         std::fprintf(stderr, "kestrumble: %s\n", error.c_str());
         return 2;
       }
+      if (live.watch) world.WatchBoardReplay(*live.watch);
       using Clock = std::chrono::steady_clock;
       const double limit = live.seconds.value_or(0.0);
       double played = 0.0;
@@ -191,6 +192,7 @@ int RunWindow(const Options& options) {
     live.scene = "Menu";
     live.screenshot.reset();
     live.recordFile.reset();  // the first run's file is not written over
+    live.watch.reset();
   }
 }
 

@@ -1,145 +1,106 @@
 #include "framework/services/leaderboard_async_client.h"
 
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace fw {
 namespace {
 
-LeaderboardError Failure(const char* operation, const std::string& message) {
-  return LeaderboardError{operation, 0, "client", message};
-}
+class WorkerThreadExchange : public LeaderboardExchange {
+ public:
+  explicit WorkerThreadExchange(std::unique_ptr<LeaderboardTransport> transport)
+      : transport_(std::move(transport)), worker_([this] { Run(); }) {}
+  ~WorkerThreadExchange() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      jobs_.clear();
+    }
+    wake_.notify_all();
+    worker_.join();
+  }
+  WorkerThreadExchange(const WorkerThreadExchange&) = delete;
+  WorkerThreadExchange& operator=(const WorkerThreadExchange&) = delete;
+
+  bool NeedsNetwork() const override { return transport_->NeedsNetwork(); }
+
+  void Login(const LeaderboardLoginRequest& request, LeaderboardDone<LeaderboardSession> done) override {
+    OnWorker<LeaderboardSession>("LoginWithCustomId", std::move(done),
+                                 [this, request] { return transport_->Login(request); });
+  }
+  void UpdateDisplayName(const std::string& ticket, const std::string& display_name,
+                         LeaderboardDone<LeaderboardDisplayNameResult> done) override {
+    OnWorker<LeaderboardDisplayNameResult>("UpdateDisplayName", std::move(done), [this, ticket, display_name] {
+      return transport_->UpdateDisplayName(ticket, display_name);
+    });
+  }
+  void UpdateStatistics(const std::string& ticket, const std::vector<StatisticUpdate>& statistics,
+                        const std::vector<std::uint8_t>& replay,
+                        LeaderboardDone<LeaderboardStatisticsResult> done) override {
+    OnWorker<LeaderboardStatisticsResult>("UpdateStatistics", std::move(done), [this, ticket, statistics, replay] {
+      return transport_->UpdateStatisticsWithReplay(ticket, statistics, replay);
+    });
+  }
+  void GetLeaderboard(const std::string& ticket, const LeaderboardRequest& request,
+                      LeaderboardDone<LeaderboardResult> done) override {
+    OnWorker<LeaderboardResult>("GetLeaderboard", std::move(done),
+                                [this, ticket, request] { return transport_->GetLeaderboard(ticket, request); });
+  }
+  void FetchReplay(const std::string& replay_id, LeaderboardDone<std::vector<std::uint8_t>> done) override {
+    OnWorker<std::vector<std::uint8_t>>("FetchReplay", std::move(done),
+                                        [this, replay_id] { return transport_->FetchReplay(replay_id); });
+  }
+
+ private:
+  // A transport that throws (an unreadable answer, a broken connection) ends
+  // its call with an error like any other.
+  template <typename T, typename Call>
+  void OnWorker(const char* operation, LeaderboardDone<T> done, Call call) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back([operation, done = std::move(done), call = std::move(call)] {
+        LeaderboardOutcome<T> outcome = LeaderboardError{operation, 0, "client", "the request failed"};
+        try {
+          outcome = call();
+        } catch (const std::exception& e) {
+          outcome = LeaderboardError{operation, 0, "client", e.what()};
+        }
+        done(std::move(outcome));
+      });
+    }
+    wake_.notify_one();
+  }
+
+  void Run() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::unique_ptr<LeaderboardTransport> transport_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::thread worker_;  // last: starts once everything above exists
+};
 
 }  // namespace
 
-AsyncLeaderboardClient::AsyncLeaderboardClient(std::unique_ptr<LeaderboardTransport> transport,
-                                               MainThreadQueue& main_thread)
-    : transport_(std::move(transport)), main_thread_(main_thread), worker_([this] { Run(); }) {}
-
-AsyncLeaderboardClient::~AsyncLeaderboardClient() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    jobs_.clear();
-  }
-  wake_.notify_all();
-  worker_.join();
-}
-
-void AsyncLeaderboardClient::Enqueue(std::function<void()> job) {
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-    ++busy_;
-  }
-  wake_.notify_one();
-}
-
-bool AsyncLeaderboardClient::Idle() const {
-  std::lock_guard lock(mutex_);
-  return busy_ == 0;
-}
-
-void AsyncLeaderboardClient::Run() {
-  for (;;) {
-    std::function<void()> job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
-    job();  // posts its result to the main thread before the job counts as done
-    std::lock_guard lock(mutex_);
-    --busy_;
-  }
-}
-
-template <typename T>
-void AsyncLeaderboardClient::Deliver(LeaderboardOutcome<T> outcome, LeaderboardCallback<T> on_success,
-                                     LeaderboardErrorCallback on_error) {
-  if (auto* value = std::get_if<T>(&outcome)) {
-    if (on_success) main_thread_.Post([cb = std::move(on_success), v = std::move(*value)] { cb(v); });
-  } else if (on_error) {
-    main_thread_.Post([cb = std::move(on_error), e = std::get<LeaderboardError>(std::move(outcome))] { cb(e); });
-  }
-}
-
-template <typename T, typename Call>
-void AsyncLeaderboardClient::Authenticated(const char* operation, LeaderboardCallback<T> on_success,
-                                           LeaderboardErrorCallback on_error, Call call) {
-  Enqueue([this, operation, on_success = std::move(on_success), on_error = std::move(on_error), call]() mutable {
-    LeaderboardOutcome<T> outcome = Failure(operation, "not logged in to the leaderboard service");
-    if (!ticket_.empty()) {
-      try {
-        outcome = call(ticket_);
-      } catch (const std::exception& e) {
-        outcome = Failure(operation, e.what());
-      }
-    }
-    Deliver<T>(std::move(outcome), std::move(on_success), std::move(on_error));
-  });
-}
-
-void AsyncLeaderboardClient::LoginWithCustomId(const LeaderboardLoginRequest& request,
-                                               LeaderboardCallback<LeaderboardLoginResult> on_success,
-                                               LeaderboardErrorCallback on_error) {
-  Enqueue([this, request, on_success = std::move(on_success), on_error = std::move(on_error)]() mutable {
-    LeaderboardOutcome<LeaderboardLoginResult> outcome = Failure("LoginWithCustomId", "login failed");
-    try {
-      auto session = transport_->Login(request);
-      if (auto* s = std::get_if<LeaderboardSession>(&session)) {
-        ticket_ = std::move(s->ticket);
-        outcome = std::move(s->result);
-      } else {
-        outcome = std::get<LeaderboardError>(std::move(session));
-      }
-    } catch (const std::exception& e) {
-      outcome = Failure("LoginWithCustomId", e.what());
-    }
-    Deliver<LeaderboardLoginResult>(std::move(outcome), std::move(on_success), std::move(on_error));
-  });
-}
-
-void AsyncLeaderboardClient::UpdateDisplayName(const std::string& display_name,
-                                               LeaderboardCallback<LeaderboardDisplayNameResult> on_success,
-                                               LeaderboardErrorCallback on_error) {
-  Authenticated<LeaderboardDisplayNameResult>(
-      "UpdateDisplayName", std::move(on_success), std::move(on_error),
-      [this, display_name](const std::string& ticket) { return transport_->UpdateDisplayName(ticket, display_name); });
-}
-
-// Replays are public: no login is needed to watch one.
-void AsyncLeaderboardClient::FetchReplay(const std::string& replay_id,
-                                         LeaderboardCallback<std::vector<std::uint8_t>> on_success,
-                                         LeaderboardErrorCallback on_error) {
-  Enqueue([this, replay_id, on_success = std::move(on_success), on_error = std::move(on_error)]() mutable {
-    LeaderboardOutcome<std::vector<std::uint8_t>> outcome = Failure("FetchReplay", "the replay could not be fetched");
-    try {
-      outcome = transport_->FetchReplay(replay_id);
-    } catch (const std::exception& e) {
-      outcome = Failure("FetchReplay", e.what());
-    }
-    Deliver<std::vector<std::uint8_t>>(std::move(outcome), std::move(on_success), std::move(on_error));
-  });
-}
-
-void AsyncLeaderboardClient::UpdateStatistics(const std::vector<StatisticUpdate>& statistics,
-                                              LeaderboardCallback<LeaderboardStatisticsResult> on_success,
-                                              LeaderboardErrorCallback on_error) {
-  Authenticated<LeaderboardStatisticsResult>(
-      "UpdateStatistics", std::move(on_success), std::move(on_error),
-      [this, statistics, replay = CurrentReplay()](const std::string& ticket) {
-        return transport_->UpdateStatisticsWithReplay(ticket, statistics, replay);
-      });
-}
-
-void AsyncLeaderboardClient::GetLeaderboard(const LeaderboardRequest& request,
-                                            LeaderboardCallback<LeaderboardResult> on_success,
-                                            LeaderboardErrorCallback on_error) {
-  Authenticated<LeaderboardResult>(
-      "GetLeaderboard", std::move(on_success), std::move(on_error),
-      [this, request](const std::string& ticket) { return transport_->GetLeaderboard(ticket, request); });
+std::unique_ptr<LeaderboardExchange> MakeWorkerThreadExchange(std::unique_ptr<LeaderboardTransport> transport) {
+  return std::make_unique<WorkerThreadExchange>(std::move(transport));
 }
 
 }  // namespace fw

@@ -52,7 +52,8 @@ TEST(Options, RefusesBadArgumentsWithOneMessage) {
       {"--bot-skill", "2"},
       {"--leaderboard", "ftp://x"}, {"--what"},            {"--seconds", "1", "--frames", "2"},
       {"--screenshot", "a.png"},    {"--snapshot-every", "1"}, {"--play-ahead", "0"},
-      {"--play-ahead", "360", "--headless"}, {"--play-ahead", "5", "--replay", "a.krp"}};
+      {"--play-ahead", "360", "--headless"}, {"--play-ahead", "5", "--replay", "a.krp"},
+      {"--watch"},             {"--watch", "00ff", "--headless"}, {"--watch", "00ff", "--replay", "a.krp"}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(ParseOptions(args, error)) << args.front();

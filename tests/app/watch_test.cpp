@@ -4,6 +4,8 @@
 // which plays them in a world of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/game_world.h"
 #include "app/replay_playback.h"
 #include "app/replay_recorder.h"
@@ -120,6 +122,29 @@ TEST(WatchARow, WithoutAProgramThatShowsReplaysNoRowOffersWatching) {
   const std::vector<fw::Button*> buttons = FetchTheTable(world);
   ASSERT_EQ(buttons.size(), 2u);
   for (fw::Button* b : buttons) EXPECT_FALSE(b->gameObject().activeSelf());
+}
+
+// --watch ID: the same fetch as a row's button, by the id alone (the page's ?replay=ID).
+TEST(WatchARow, AReplayAskedForByItsIdArrivesAsARowsWouldAndAnUnknownOneIsLogged) {
+  test_support::TempFolder folder;
+  app::GameWorld world(BaseOptions(folder, "Menu"), true, BoardWithAReplay({7, 8, 9}));
+  std::vector<std::string> lines;
+  world.log().AddObserver([&](std::string_view line) { lines.emplace_back(line); });
+  world.AcceptReplaysToWatch();
+  std::string error;
+  ASSERT_TRUE(world.Start(error)) << error;
+  auto fetch = [&](const std::string& id) {
+    world.WatchBoardReplay(id);
+    world.WaitForServices();
+    world.Frame(1.0 / 60);
+    return world.TakeReplayToWatch();
+  };
+  EXPECT_EQ(fetch(kReplayId), (std::vector<std::uint8_t>{7, 8, 9}));
+  EXPECT_FALSE(fetch("ffffffffffffffff"));
+  const bool logged = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("the board's replay cannot be watched") != std::string::npos && l.find("no such replay") != std::string::npos;
+  });
+  EXPECT_TRUE(logged) << "the missing replay is not in the log";
 }
 
 // A replay of another game version, as a board of another build would serve it.

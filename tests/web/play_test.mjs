@@ -1,7 +1,8 @@
 // The web build in headless Chromium against a real kestrumble-server:
 // the menu draws, a tap starts a match, the joystick takes a finger, the
 // match ends, a typed name reaches the server's board, and a reload finds
-// the credits the player had (also when it comes in the middle of a save).
+// the credits the player had (also when it comes in the middle of a save);
+// the run's replay, opened as the server's board links it, plays in the page.
 // Last, with the server stopped, the page starts from its service worker's
 // cache and a match still ends, the board's errors going to the log.
 // Usage: node play_test.mjs BASE_URL SCREENSHOT_DIR SERVER_PID
@@ -198,6 +199,24 @@ try {
   check(await waitForMenu(), "the menu is drawn after a reload during a save");
   const after = await prefs();
   check(!after.error && after._credits === 2, `a reload during a save keeps every value (${JSON.stringify(after)})`);
+
+  // A row's replay as the server's public page links it: the game fetches it
+  // through its own leaderboard client, plays it, and offers its menu after.
+  check(entry !== null && typeof entry.replay_id === "string", "the board keeps the run's replay");
+  if (entry && entry.replay_id) {
+    const watchFrom = lines.length;
+    await page.goto(base + "/play/?replay=" + entry.replay_id, {waitUntil: "load"});
+    check(await waitForLine("kestrumble: watching the board's replay", 60000, watchFrom),
+          "the page fetches the board's replay and plays it");
+    await sleep(1500);
+    check(distinctColours(await shot("replay")) > 500, "the replay is drawn");
+    check(!lines.slice(watchFrom).some(l => l.includes("cannot watch")), "the page's run replays without diverging");
+  }
+  const missingFrom = lines.length;
+  await page.goto(base + "/play/?replay=0123456789abcdef", {waitUntil: "load"});
+  check(await waitForLine("the board's replay cannot be watched", 60000, missingFrom),
+        "a replay the board does not keep is reported");
+  check(await waitForMenu(), "and the game's menu is there instead");
 
   // No server: the cached page still plays, and the board fails through its error handler.
   process.kill(Number(serverPid), "SIGTERM");

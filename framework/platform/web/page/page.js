@@ -25,11 +25,10 @@
       args.push("--" + p[0], v !== null && /^[0-9.]{1,24}$/.test(v) ? v : p[1]);
     });
   }
-  // ?replay=ID watches a run the board keeps: the page fetches it into the
-  // game's files before the game starts, and the game plays that file.
+  // ?replay=ID watches a run the board keeps: the game fetches it through
+  // its leaderboard client and watches it, then offers its menu.
   var replayId = params.get("replay");
-  var replayPath = "/watch.krpl";
-  if (replayId !== null && !/^[0-9a-f]{16}$/.test(replayId)) replayId = null;
+  if (replayId !== null && /^[0-9a-f]{16}$/.test(replayId)) args.push("--watch", replayId);
 
   // The canvas keeps the game's drawing size; the style sheet scales it to
   // the screen, letterboxed. A phone held upright gets a hint instead.
@@ -72,7 +71,37 @@
     list.forEach(function (f) { window.Module.FS.writeFile("/fonts/" + f[0], f[1]); });
     window.Module.kestrumbleFontsArrived = true;
   }
-  function fontsFailed(e) { console.error("kestrumble: " + String(e.message || e)); }
+  function reportError(e) { console.error("kestrumble: " + String(e.message || e)); }
+
+  // The drawing context takes a tenth of a second or more to make; made
+  // now, it is made while the code downloads, and the runtime's own request
+  // for it (the same kind, with these attributes) gets this one.
+  try { canvas.getContext("webgl2", {alpha: false, depth: true, stencil: false, antialias: false}); } catch (e) {}
+
+  // The two big files are asked for now, not once the game's script has
+  // arrived and run: the code compiles while it downloads and reaches the
+  // runtime through instantiateWasm, the data package through
+  // getPreloadedPackage. The runtime takes the package only whole, so the
+  // script runs once it is in; without it (a failed fetch) the runtime
+  // fetches the package itself and reports what goes wrong.
+  var wasmResponse = fetch(located("kestrumble.wasm"), {credentials: "same-origin"});
+  var dataBytes = null;
+  var dataArrived = fetch(located("kestrumble.data"), {credentials: "same-origin"}).then(function (r) {
+    return r.ok ? r.arrayBuffer() : Promise.reject(new Error("the game's data did not load (" + r.status + ")"));
+  }).then(function (bytes) { dataBytes = bytes; }, reportError);
+  function instantiate(imports, receive) {
+    wasmResponse.then(function (r) {
+      if (!r.ok) throw new Error("the game's code did not load (" + r.status + ")");
+      // A host that does not send application/wasm gets it compiled once it is all in.
+      var streams = WebAssembly.instantiateStreaming && /^application\/wasm/.test(r.headers.get("Content-Type") || "");
+      return streams ? WebAssembly.instantiateStreaming(r, imports)
+                     : r.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    }).then(function (result) { receive(result.instance, result.module); }, function (e) {
+      status.textContent = "The game could not start: " + String(e.message || e);
+      status.hidden = false;
+    });
+    return {};
+  }
 
   window.Module = {
     canvas: canvas,
@@ -82,8 +111,10 @@
     print: function (t) { console.log(t); },
     printErr: function (t) { console.error(t); },
     setStatus: function (t) { status.textContent = t; status.hidden = !t; },
+    instantiateWasm: instantiate,
+    getPreloadedPackage: function () { var bytes = dataBytes; dataBytes = null; return bytes; },
     kestrumbleFirstFrame: function () {
-      if (!fontsFirst) fetchFonts().then(writeFonts).catch(fontsFailed);
+      if (!fontsFirst) fetchFonts().then(writeFonts).catch(reportError);
     },
     onRuntimeInitialized: function () {
       status.hidden = true;
@@ -92,33 +123,20 @@
   };
 
   function start() {
-    var script = document.createElement("script");
-    script.src = located("kestrumble.js");
-    script.async = true;
-    document.body.appendChild(script);
+    dataArrived.then(function () {
+      var script = document.createElement("script");
+      script.src = located("kestrumble.js");
+      script.async = true;
+      document.body.appendChild(script);
+    });
   }
   function startGame() {
     if (!fontsFirst) return start();
     fetchFonts().then(function (list) {
       window.Module.preRun.push(function () { writeFonts(list); });
-    }).catch(fontsFailed).then(start);
+    }).catch(reportError).then(start);
   }
-  if (replayId === null) {
-    startGame();
-  } else {
-    fetch("/v1/replay/" + replayId).then(function (r) {
-      return r.ok ? r.arrayBuffer() : Promise.reject(new Error("the board has no replay " + replayId));
-    }).then(function (bytes) {
-      window.Module.preRun.push(function () { window.Module.FS.writeFile(replayPath, new Uint8Array(bytes)); });
-      args.push("--replay", replayPath);
-      startGame();
-    }).catch(function (e) {
-      // No replay to watch: say so, and let the game start as usual.
-      status.textContent = String(e.message || e);
-      status.hidden = false;
-      startGame();
-    });
-  }
+  startGame();
 
   if ("serviceWorker" in navigator && (location.protocol === "https:" || location.hostname === "localhost" ||
                                        location.hostname === "127.0.0.1")) {

@@ -19,7 +19,7 @@ site=$work/site
 mkdir -p "$site/floor"
 cp "$root"/build/web/* "$site/"
 export NODE_PATH=/usr/share/nodejs
-em++ -std=c++20 -Oz -fexceptions -I"$prefix/include/SDL2" -I"$prefix/include" "$root/bench/web/sprite_page.cpp" \
+em++ -std=c++20 -O3 -fwasm-exceptions -I"$prefix/include/SDL2" -I"$prefix/include" "$root/bench/web/sprite_page.cpp" \
   -L"$prefix/lib" -lSDL2_image -lSDL2_ttf -lharfbuzz -lfreetype -lz -lSDL2 \
   -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -sMINIFY_HTML=0 \
   --preload-file "$root/assets/sprites@/assets/sprites" \

@@ -138,7 +138,11 @@ GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk d
   // The game's own board takes only scores the game can play again: each is
   // verified on the board's worker thread, off the frame.
   std::shared_ptr<server::ScoreVerifier> verifier;
-  if (!playback && endpoint.rfind("embedded", 0) == 0) verifier = std::make_shared<GameReplayVerifier>(assetsDir_);
+  if (!playback && endpoint.rfind("embedded", 0) == 0) {
+    auto gameVerifier = std::make_shared<GameReplayVerifier>(assetsDir_);
+    simulationDigest_ = gameVerifier->simulationDigest();  // the same files: read them once
+    verifier = std::move(gameVerifier);
+  }
   leaderboard_ = leaderboardTransport
                      ? std::make_unique<fw::AsyncLeaderboardClient>(std::move(leaderboardTransport), engine_.mainThread())
                      : fw::CreateLeaderboardClient(endpoint, engine_.mainThread(), std::chrono::seconds(10), verifier);

@@ -25,7 +25,8 @@ LeaderboardOutcome<T> EmbeddedLeaderboardTransport::Call(const char* operation, 
         std::filesystem::create_directories(database_.parent_path());
       // Tickets never leave this process, so a fresh key per run serves.
       server::TicketSigner signer(server::RandomHex(32));
-      service_ = std::make_unique<server::Service>(std::make_unique<server::SqliteStore>(database_.string()),
+      // Every call comes from the client's one worker thread: one connection serves.
+      service_ = std::make_unique<server::Service>(std::make_unique<server::SqliteStore>(database_.string(), 1),
                                                    std::move(signer));
     }
     return f(*service_);

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "sim_code_digest.h"
@@ -40,8 +39,9 @@ std::string SimulationDigest(const std::filesystem::path& assetsDir) {
     const std::string rel = std::filesystem::relative(f, assetsDir).generic_string();
     Fnv(h, rel.data(), rel.size() + 1);
     std::ifstream in(f, std::ios::binary);
-    const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Fnv(h, body.data(), body.size());
+    // In blocks, not a character at a time: this runs at every start.
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0) Fnv(h, block, static_cast<std::size_t>(in.gcount()));
   }
   char data[17];
   std::snprintf(data, sizeof data, "%016llx", static_cast<unsigned long long>(h));

@@ -39,6 +39,15 @@ sim=$(median "$work"/sim[123].txt); floor=$(median "$work"/floor[123].txt)
 simMin=$(calc "$sim / (482 / 60)"); floorMin=$(calc "$floor / (482 / 60)")
 row "simulation CPU s per simulated minute" s "$simMin" "$floorMin" "ratio <= 3" "$(pass "$simMin <= 3 * $floorMin")"
 row "full match CPU s" s "$sim" "-" "< 1.5" "$(pass "$sim < 1.5")"
+# What the process's start costs of that figure: the same command stopped
+# after one frame (loading the libraries, the world, the match scene, the
+# board's login, the exit), three runs pinned to the same CPU, the median.
+for i in 1 2 3; do
+  "${pin[@]}" "$bin/bench_child_stats" -- "$game" --headless --scene Juego --seconds 0.02 --offline \
+    --data-dir "$work/start$i" >/dev/null 2>"$work/start$i.txt"
+done
+startCpu=$(median "$work"/start[123].txt)
+row "headless start-up CPU s (share of the full match)" s "$startCpu" "$sim" "-" "-"
 
 echo "== verification: a server worker re-playing an 8-minute run's replay, beside the match itself" >&2
 # The bot at full skill is still playing at 482 s, and a run is verified by
@@ -132,7 +141,11 @@ row "text textures built per drawn frame" count \
 
 echo "== start-up and memory" >&2
 # start_ms SHADER_CACHE DATA_DIR: launch to the first menu frame, in ms
+# A player's machine has a sound device, and the game makes its sounds for it:
+# OpenAL Soft's null device stands in for one (without a device the game
+# runs silent and makes none, which would flatter the figure).
 start_ms() {
+  ALSOFT_DRIVERS=null ALSOFT_CONF=/dev/null \
   MESA_SHADER_CACHE_DIR="$1" KESTRUMBLE_FRAME_STATS="$work/start.txt" timeout 60 "${xvfb[@]}" "$bin/bench_child_stats" -- \
     "$game" --scene Menu --frames 1 --offline --data-dir "$2" >/dev/null 2>"$work/startchild.txt"
   calc "($(value first_frame_ns "$work/start.txt") - $(value launch_ns "$work/startchild.txt")) / 1e6"

@@ -3,8 +3,10 @@
 #include <openssl/crypto.h>  // CRYPTO_memcmp
 #include <openssl/evp.h>     // EVP_sha256
 #include <openssl/hmac.h>    // HMAC
-#include <openssl/rand.h>    // RAND_bytes
 
+#include <sys/random.h>  // getrandom
+
+#include <cerrno>
 #include <stdexcept>
 
 namespace server {
@@ -40,9 +42,16 @@ std::string HmacSha256(std::string_view key, std::string_view data) {
 }
 
 std::string RandomHex(std::size_t bytes) {
+  // Straight from the kernel's generator: OpenSSL's own generator would have
+  // to seed itself from it first, which costs a starting game more than all
+  // the identifiers and keys it ever asks for.
   std::string raw(bytes, '\0');
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1)
-    throw std::runtime_error("no secure random bytes available");
+  std::size_t got = 0;
+  while (got < bytes) {
+    const ssize_t n = ::getrandom(raw.data() + got, bytes - got, 0);
+    if (n > 0) got += static_cast<std::size_t>(n);
+    else if (n < 0 && errno != EINTR) throw std::runtime_error("no secure random bytes available");
+  }
   return ToHex(reinterpret_cast<const unsigned char*>(raw.data()), bytes);
 }
 

@@ -46,8 +46,11 @@ struct Lcg {
 
 double NoteHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 
-MixBuffer::MixBuffer(int sampleRate, double seconds, bool wrap)
-    : MixBuffer(sampleRate, static_cast<std::size_t>(std::lround(seconds * sampleRate)), wrap) {}
+std::size_t FramesFor(double seconds, int sampleRate) {
+  return static_cast<std::size_t>(std::lround(seconds * sampleRate));
+}
+
+MixBuffer::MixBuffer(int sampleRate, double seconds, bool wrap) : MixBuffer(sampleRate, FramesFor(seconds, sampleRate), wrap) {}
 
 MixBuffer::MixBuffer(int sampleRate, std::size_t frames, bool wrap)
     : rate_(sampleRate), wrap_(wrap), mix_(frames, 0.0) {}

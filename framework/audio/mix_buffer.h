@@ -32,6 +32,10 @@ struct Tone {
   double gain = 1.0;
 };
 
+/// Samples in a buffer of `seconds` at `sampleRate`: how a buffer given in
+/// seconds is sized, so a clip's length can be known before it is rendered.
+std::size_t FramesFor(double seconds, int sampleRate);
+
 class MixBuffer {
  public:
   /// wrap: sound past the end is added at the start, so a looping clip joins up.

@@ -20,11 +20,18 @@ struct Bar {
   std::vector<Note> lead;
 };
 
+// Samples in `bars` bars of 4/4 at `bpm`: a loop's exact length.
+std::size_t LoopFrames(int rate, double bpm, int bars) {
+  const double secondsPerBeat = 60.0 / bpm;
+  return static_cast<std::size_t>(std::lround(bars * 4 * secondsPerBeat * rate));
+}
+
+// Each tune's tempo, shared by its renderer and its length.
+constexpr double kMatchBpm = 120.0, kMenuBpm = 84.0, kGameOverBpm = 66.0, kJingleBpm = 132.0;
+
 class Sequencer {
  public:
-  Sequencer(int rate, double bpm, int bars)
-      : secondsPerBeat_(60.0 / bpm),
-        mix_(rate, static_cast<std::size_t>(std::lround(bars * 4 * secondsPerBeat_ * rate)), true) {}
+  Sequencer(int rate, double bpm, int bars) : secondsPerBeat_(60.0 / bpm), mix_(rate, LoopFrames(rate, bpm, bars), true) {}
 
   double At(int bar, double beat) const { return (bar * 4 + beat) * secondsPerBeat_; }
   double Beats(double beats) const { return beats * secondsPerBeat_; }
@@ -101,7 +108,7 @@ void AddNote(Sequencer& seq, const Instrument& in, int bar, double beat, double 
 
 std::vector<std::int16_t> RenderMatchMusic(int rate) {
   const auto bars = MatchBars();
-  Sequencer seq(rate, 120.0, static_cast<int>(bars.size()));
+  Sequencer seq(rate, kMatchBpm, static_cast<int>(bars.size()));
   const Instrument bass{Wave::kTriangle, 0.005, 0.08, 0.6, 0.04, 900.0};
   const Instrument stab{Wave::kSquare, 0.004, 0.06, 0.3, 0.05, 1800.0, 0, 0, 0.08};
   const Instrument lead{Wave::kSquare, 0.008, 0.1, 0.55, 0.08, 3200.0, 5.5, 0.12};
@@ -135,7 +142,7 @@ std::vector<std::int16_t> RenderMatchMusic(int rate) {
 
 std::vector<std::int16_t> RenderMenuMusic(int rate) {
   const auto bars = MenuBars();
-  Sequencer seq(rate, 84.0, static_cast<int>(bars.size()));
+  Sequencer seq(rate, kMenuBpm, static_cast<int>(bars.size()));
   // The pad's release runs over the bar line; the wrap carries the last one into bar 1.
   const Instrument pad{Wave::kTriangle, 0.4, 0.5, 0.7, 0.9, 1200.0, 0, 0, 0.1};
   const Instrument arp{Wave::kSine, 0.006, 0.2, 0.3, 0.25};
@@ -159,7 +166,7 @@ std::vector<std::int16_t> RenderMenuMusic(int rate) {
 
 std::vector<std::int16_t> RenderGameOverMusic(int rate) {
   const auto bars = GameOverBars();
-  Sequencer seq(rate, 66.0, static_cast<int>(bars.size()));
+  Sequencer seq(rate, kGameOverBpm, static_cast<int>(bars.size()));
   // Long pads under a music box: nothing that sounds like the match is still on.
   const Instrument pad{Wave::kTriangle, 0.6, 0.6, 0.7, 1.0, 900.0, 0, 0, 0.08};
   const Instrument bass{Wave::kSine, 0.05, 0.4, 0.7, 0.5};
@@ -178,7 +185,7 @@ std::vector<std::int16_t> RenderGameOverMusic(int rate) {
 
 std::vector<std::int16_t> RenderVideoJingle(int rate) {
   const auto bars = JingleBars();
-  Sequencer seq(rate, 132.0, static_cast<int>(bars.size()));
+  Sequencer seq(rate, kJingleBpm, static_cast<int>(bars.size()));
   const Instrument bass{Wave::kTriangle, 0.005, 0.06, 0.6, 0.04, 1000.0};
   const Instrument bell{Wave::kSine, 0.003, 0.25, 0.2, 0.15};
   const Instrument lead{Wave::kSquare, 0.006, 0.08, 0.5, 0.06, 3600.0, 6.0, 0.1};
@@ -195,5 +202,12 @@ std::vector<std::int16_t> RenderVideoJingle(int rate) {
   }
   return seq.Mix().ToPcm(0.65);
 }
+
+std::size_t MatchMusicFrames(int rate) { return LoopFrames(rate, kMatchBpm, static_cast<int>(MatchBars().size())); }
+std::size_t MenuMusicFrames(int rate) { return LoopFrames(rate, kMenuBpm, static_cast<int>(MenuBars().size())); }
+std::size_t GameOverMusicFrames(int rate) {
+  return LoopFrames(rate, kGameOverBpm, static_cast<int>(GameOverBars().size()));
+}
+std::size_t VideoJingleFrames(int rate) { return LoopFrames(rate, kJingleBpm, static_cast<int>(JingleBars().size())); }
 
 }  // namespace fw::synth

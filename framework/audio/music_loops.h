@@ -2,6 +2,7 @@
 // so each loop's end runs seamlessly into its start. Internal to fw_audio.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,5 +16,11 @@ std::vector<std::int16_t> RenderMenuMusic(int sampleRate);
 std::vector<std::int16_t> RenderGameOverMusic(int sampleRate);
 /// The house video's jingle: 4 bars at 132 bpm, bright and bouncy, looping.
 std::vector<std::int16_t> RenderVideoJingle(int sampleRate);
+
+/// The samples each renderer above gives at that rate, without rendering.
+std::size_t MatchMusicFrames(int sampleRate);
+std::size_t MenuMusicFrames(int sampleRate);
+std::size_t GameOverMusicFrames(int sampleRate);
+std::size_t VideoJingleFrames(int sampleRate);
 
 }  // namespace fw::synth

@@ -69,10 +69,10 @@ double RecordingAudioBackend::ClipSeconds(std::string_view clip) {
   if (clip.empty()) return 0.0;  // no clip set yet: silent, nothing to report
   for (const auto& [name, seconds] : clipSeconds_)
     if (name == clip) return seconds;
-  // Rendered once per name at a low rate: only the length matters here.
+  // Worked out from the clip's description at the lowest rate the
+  // synthesiser renders: the same length a render gives, without rendering.
   ReportIfUnknown(clip);
-  const ClipData data = SynthesizeClip(clip, kMinSynthRate);
-  clipSeconds_.emplace_back(std::string(clip), data.DurationSeconds());
+  clipSeconds_.emplace_back(std::string(clip), SynthesizedClipSeconds(clip, kMinSynthRate));
   return clipSeconds_.back().second;
 }
 
@@ -97,10 +97,8 @@ void RecordingAudioBackend::SetClip(VoiceId voice, std::string_view clip) {
   v->clip.assign(clip);
   v->playing = false;
   ReportIfUnknown(clip);  // now, where the scene set it
-  // Measured now, at the load, so a first play mid-match renders nothing; a
-  // loop's length matters only if it is played once, so the long renders
-  // (the music) wait for that.
-  if (!SynthesizedClipLoops(clip)) ClipSeconds(clip);
+  // Measured now, at the load, so a first play mid-match allocates nothing.
+  ClipSeconds(clip);
   Record(AudioEvent::Kind::kSetClip, voice, v->clip, false, 0.0f, v->group);
 }
 

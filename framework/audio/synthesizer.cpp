@@ -16,13 +16,19 @@ using synth::MixBuffer;
 using synth::NoteHz;
 using synth::Wave;
 
+// Lengths of the clips whose buffer is given in seconds. The renderers take
+// their buffer's length from here, and so does SynthesizedClipFrames, so a
+// clip's length is known without rendering it.
+constexpr double kDropSeconds = 0.28, kCatchSeconds = 0.75, kHitSeconds = 0.35, kDisapprovalSeconds = 1.0,
+                 kExtraLifeSeconds = 0.75, kGameOverSeconds = 2.2, kEnemySeconds = 0.5, kClickSeconds = 0.05;
+
 constexpr std::array<std::string_view, 12> kNames{"drop",  "catch", "hit",  "disapproval", "extra_life",
                                                   "gameover", "enemy", "music", "menu_music", "gameover_music",
                                                   "video_jingle", "click"};
 
 // A plop: a round tone that falls quickly, with a soft wet tick on top.
 std::vector<std::int16_t> Drop(int rate) {
-  MixBuffer mix(rate, 0.28, false);
+  MixBuffer mix(rate, kDropSeconds, false);
   mix.AddTone({Wave::kSine, 0.003, 0.08, 0.3, 0.1}, {0.0, 0.12, 620.0, 170.0, 1.0});
   mix.AddTone({Wave::kSine, 0.002, 0.03, 0.0, 0.02}, {0.0, 0.04, 1400.0, 900.0, 0.25});
   return mix.ToPcm(0.8);
@@ -30,7 +36,7 @@ std::vector<std::int16_t> Drop(int rate) {
 
 // A bright ding: a bell-like pair of partials on E6 with a short chime after it.
 std::vector<std::int16_t> Catch(int rate) {
-  MixBuffer mix(rate, 0.75, false);
+  MixBuffer mix(rate, kCatchSeconds, false);
   const Instrument bell{Wave::kSine, 0.002, 0.5, 0.0, 0.15};
   mix.AddTone(bell, {0.0, 0.5, NoteHz(88), NoteHz(88), 1.0});
   mix.AddTone(bell, {0.0, 0.3, NoteHz(88) * 2.76, NoteHz(88) * 2.76, 0.3});
@@ -40,7 +46,7 @@ std::vector<std::int16_t> Catch(int rate) {
 
 // A bonk: a hollow knock that drops in pitch, with a dull thud under it.
 std::vector<std::int16_t> Hit(int rate) {
-  MixBuffer mix(rate, 0.35, false);
+  MixBuffer mix(rate, kHitSeconds, false);
   mix.AddTone({Wave::kTriangle, 0.002, 0.15, 0.2, 0.08, 2500.0}, {0.0, 0.18, 420.0, 180.0, 0.9});
   mix.AddThump(0.0, 180.0, 70.0, 0.08, 0.3, 0.8);
   mix.AddNoise(0.0, 0.001, 0.015, 0.05, 0.3, false, 4242u);
@@ -49,7 +55,7 @@ std::vector<std::int16_t> Hit(int rate) {
 
 // The crowd's boo: two detuned buzzing saws sliding down, wobbling as it goes.
 std::vector<std::int16_t> Disapproval(int rate) {
-  MixBuffer mix(rate, 1.0, false);
+  MixBuffer mix(rate, kDisapprovalSeconds, false);
   const Instrument buzz{Wave::kSaw, 0.05, 0.2, 0.8, 0.2, 900.0, 6.0, 0.35, 0.18};
   mix.AddTone(buzz, {0.0, 0.75, 240.0, 130.0, 0.8});
   mix.AddTone(buzz, {0.0, 0.75, 180.0, 98.0, 0.5});
@@ -58,7 +64,7 @@ std::vector<std::int16_t> Disapproval(int rate) {
 
 // A rising C-major arpeggio that lands on a held top note.
 std::vector<std::int16_t> ExtraLife(int rate) {
-  MixBuffer mix(rate, 0.75, false);
+  MixBuffer mix(rate, kExtraLifeSeconds, false);
   const Instrument chip{Wave::kSquare, 0.003, 0.05, 0.6, 0.06, 4000.0};
   const std::array<int, 4> notes{72, 76, 79, 84};
   for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -71,7 +77,7 @@ std::vector<std::int16_t> ExtraLife(int rate) {
 
 // A sad sting: three falling half-steps and a long drooping last note.
 std::vector<std::int16_t> GameOver(int rate) {
-  MixBuffer mix(rate, 2.2, false);
+  MixBuffer mix(rate, kGameOverSeconds, false);
   const Instrument horn{Wave::kSaw, 0.02, 0.1, 0.7, 0.1, 1400.0, 5.0, 0.0, 0.1};
   const std::array<int, 3> falls{67, 66, 65};
   for (std::size_t i = 0; i < falls.size(); ++i)
@@ -87,7 +93,7 @@ std::vector<std::int16_t> GameOver(int rate) {
 // The enemy's wing-flap hum. Every frequency makes a whole number of cycles
 // over the clip, so the loop repeats without a seam at any sample rate.
 std::vector<std::int16_t> Enemy(int rate) {
-  const auto frames = static_cast<std::size_t>(std::lround(0.5 * rate));
+  const std::size_t frames = synth::FramesFor(kEnemySeconds, rate);
   const double loop = static_cast<double>(frames) / rate;  // seconds, exactly frames long
   const double flap = 4.0 / loop;                         // four wing beats per loop
   const double hum = 55.0 / loop;                         // about 110 Hz
@@ -108,7 +114,7 @@ std::vector<std::int16_t> Enemy(int rate) {
 
 // A UI click: a tiny wooden tick.
 std::vector<std::int16_t> Click(int rate) {
-  MixBuffer mix(rate, 0.05, false);
+  MixBuffer mix(rate, kClickSeconds, false);
   mix.AddTone({Wave::kSine, 0.0005, 0.02, 0.0, 0.01}, {0.0, 0.02, 2200.0, 1600.0, 1.0});
   mix.AddNoise(0.0, 0.0005, 0.004, 0.02, 0.4, true, 17u);
   return mix.ToPcm(0.6);
@@ -121,6 +127,29 @@ std::span<const std::string_view> SynthesizedClipNames() { return kNames; }
 bool SynthesizedClipLoops(std::string_view name) {
   constexpr std::array<std::string_view, 5> kLoops{"enemy", "music", "menu_music", "gameover_music", "video_jingle"};
   return std::find(kLoops.begin(), kLoops.end(), name) != kLoops.end();
+}
+
+std::size_t SynthesizedClipFrames(std::string_view name, int sampleRate) {
+  if (sampleRate < kMinSynthRate || sampleRate > kMaxSynthRate) return 0;
+  const auto frames = [sampleRate](double seconds) { return synth::FramesFor(seconds, sampleRate); };
+  if (name == "drop") return frames(kDropSeconds);
+  if (name == "catch") return frames(kCatchSeconds);
+  if (name == "hit") return frames(kHitSeconds);
+  if (name == "disapproval") return frames(kDisapprovalSeconds);
+  if (name == "extra_life") return frames(kExtraLifeSeconds);
+  if (name == "gameover") return frames(kGameOverSeconds);
+  if (name == "click") return frames(kClickSeconds);
+  if (name == "enemy") return frames(kEnemySeconds);
+  if (name == "music") return synth::MatchMusicFrames(sampleRate);
+  if (name == "menu_music") return synth::MenuMusicFrames(sampleRate);
+  if (name == "gameover_music") return synth::GameOverMusicFrames(sampleRate);
+  if (name == "video_jingle") return synth::VideoJingleFrames(sampleRate);
+  return 0;
+}
+
+double SynthesizedClipSeconds(std::string_view name, int sampleRate) {
+  const std::size_t frames = SynthesizedClipFrames(name, sampleRate);
+  return frames > 0 ? static_cast<double>(frames) / sampleRate : 0.0;
 }
 
 ClipData SynthesizeClip(std::string_view name, int sampleRate) {

@@ -2,6 +2,7 @@
 // so no recorded files ship with the game.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -17,6 +18,12 @@ inline constexpr int kMaxSynthRate = 192000;
 /// same samples. An unknown name or a rate outside [kMinSynthRate, kMaxSynthRate]
 /// gives an empty clip (the caller logs it).
 ClipData SynthesizeClip(std::string_view name, int sampleRate = 44100);
+
+/// How many samples SynthesizeClip(name, sampleRate) gives, worked out from
+/// the clip's description without rendering it: 0 where it gives none.
+std::size_t SynthesizedClipFrames(std::string_view name, int sampleRate);
+/// That length in seconds, as ClipData::DurationSeconds gives it.
+double SynthesizedClipSeconds(std::string_view name, int sampleRate);
 
 /// Every name SynthesizeClip knows, in a fixed order.
 std::span<const std::string_view> SynthesizedClipNames();

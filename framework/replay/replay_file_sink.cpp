@@ -1,25 +1,11 @@
 #include "framework/replay/replay_file_sink.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace fw {
 namespace {
 // Room taken up front on both sides, so handing a chunk over allocates nothing
 // on the frame: a chunk is a few seconds of play, a few KiB at most.
 constexpr std::size_t kChunkRoom = 64 * 1024;
 }  // namespace
-
-std::unique_ptr<ReplayFileSink> ReplayFileSink::Open(const std::filesystem::path& file, std::string& error) {
-  std::FILE* out = std::fopen(file.c_str(), "wb");
-  if (!out) {
-    error = "cannot write the replay " + file.string() + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  // Every write is whole and flushed at once: the C library holds nothing back.
-  std::setvbuf(out, nullptr, _IONBF, 0);
-  return std::unique_ptr<ReplayFileSink>(new ReplayFileSink(out));
-}
 
 ReplayFileSink::ReplayFileSink(std::FILE* out) : out_(out) {
   pending_.reserve(kChunkRoom);

@@ -134,5 +134,44 @@ TEST_F(OpenAlNullDevice, DeferredLoopsAreMadeAfterTheFirstUpdateAndThenPlay) {
   EXPECT_TRUE(lines_.empty()) << lines_.front();
 }
 
+// The desktop makes its loops on threads of their own: nothing waits for
+// them, a loop asked for meanwhile starts once made, one stopped stays quiet,
+// and asking again for a loop being made does not make it twice.
+TEST_F(OpenAlNullDevice, LoopsMadeAsideStartOnceMadeAndNothingWaitsForThem) {
+  audio_->MakeLoopsAside(true);
+  const VoiceId music = audio_->CreateVoice(AudioGroup::kMusic);
+  const VoiceId again = audio_->CreateVoice(AudioGroup::kMusic);
+  const VoiceId hum = audio_->CreateVoice(AudioGroup::kSounds);
+  const VoiceId click = audio_->CreateVoice(AudioGroup::kSounds);
+  audio_->SetClip(music, "menu_music");
+  audio_->SetClip(again, "menu_music");
+  audio_->SetClip(hum, "enemy");
+  audio_->SetClip(click, "click");
+  EXPECT_EQ(audio_->CachedBuffers(), 1u) << "a short clip is made at once, the loops aside";
+  audio_->Play(music, true);
+  audio_->Play(hum, true);
+  EXPECT_TRUE(audio_->IsPlaying(music)) << "a waiting loop counts as playing";
+  audio_->Stop(hum);
+  EXPECT_FALSE(audio_->IsPlaying(hum));
+
+  ASSERT_TRUE(WaitFor([&] { return audio_->CachedBuffers() == 3u; }, 60.0)) << "each loop once";
+  EXPECT_TRUE(WaitFor([&] { return audio_->IsPlaying(music); }, 5.0));
+  EXPECT_FALSE(audio_->IsPlaying(again)) << "never asked to play";
+  EXPECT_FALSE(audio_->IsPlaying(hum)) << "stopped before its clip was made";
+  audio_->Play(hum, true);
+  EXPECT_TRUE(audio_->IsPlaying(hum));
+  EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
+// A backend closed while its music is still being made waits for it and goes quietly.
+TEST_F(OpenAlNullDevice, ClosingWhileALoopIsMadeAsideIsSafe) {
+  audio_->MakeLoopsAside(true);
+  const VoiceId music = audio_->CreateVoice(AudioGroup::kMusic);
+  audio_->SetClip(music, "gameover_music");
+  audio_->Play(music, true);
+  audio_.reset();
+  EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
 }  // namespace
 }  // namespace fw

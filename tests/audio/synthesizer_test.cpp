@@ -38,10 +38,21 @@ TEST_P(EveryClip, IsAudibleDeterministicAndUnclipped) {
   // Peaks sit below full scale: a clip rendered at the rail has been clipped.
   EXPECT_LT(peak, 32767);
   EXPECT_LE(a.DurationSeconds(), a.loops ? 30.0 : 3.0) << "a clip this long costs memory for nothing";
-  // The headless backend leaves a loop unrendered on the strength of this list.
+  // The sound backend leaves a loop unrendered until it is first played on the strength of this list.
   EXPECT_EQ(SynthesizedClipLoops(GetParam()), a.loops) << "the list of loops is out of date";
   // And plays a known clip as having a length, so every known clip must have one at the lowest rate.
   EXPECT_GT(SynthesizeClip(GetParam(), kMinSynthRate).DurationSeconds(), 0.0);
+}
+
+// The headless backend takes a clip's length from its description instead of
+// rendering it: the two must agree to the sample, at every rate a backend may
+// ask for, or the recorded plays end a frame early or late.
+TEST_P(EveryClip, LengthWithoutRenderingIsTheRenderedLength) {
+  for (int rate : {kMinSynthRate, 11025, 22050, 44100, 48000, 96000, kMaxSynthRate}) {
+    const ClipData clip = SynthesizeClip(GetParam(), rate);
+    EXPECT_EQ(SynthesizedClipFrames(GetParam(), rate), clip.samples.size()) << "at " << rate << " Hz";
+    EXPECT_EQ(SynthesizedClipSeconds(GetParam(), rate), clip.DurationSeconds()) << "at " << rate << " Hz";
+  }
 }
 
 // Loops are left out: their ends are checked by the seam test below.
@@ -100,6 +111,8 @@ TEST_P(Refused, GivesAnEmptyClipNamedAsAsked) {
   EXPECT_TRUE(clip.Empty());
   EXPECT_EQ(clip.name, GetParam().name);
   EXPECT_EQ(clip.DurationSeconds(), 0.0);
+  EXPECT_EQ(SynthesizedClipFrames(GetParam().name, GetParam().rate), 0u);
+  EXPECT_EQ(SynthesizedClipSeconds(GetParam().name, GetParam().rate), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Refused,

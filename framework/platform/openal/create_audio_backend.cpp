@@ -8,7 +8,10 @@ namespace fw {
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool headless, DebugLog& log) {
   if (headless) return std::make_unique<RecordingAudioBackend>(&log);  // the newest 4096 events
   auto openal = std::make_unique<OpenAlAudioBackend>(log);
-  if (openal->HasDevice()) return openal;
+  if (openal->HasDevice()) {
+    openal->MakeLoopsAside(true);  // the music is made while the first frames are shown
+    return openal;
+  }
   // A silent game still needs voices that keep their state, so the recording
   // backend stands in; its event log is bounded, so nobody has to take it.
   return std::make_unique<RecordingAudioBackend>(&log, 4096);

@@ -3,6 +3,7 @@
 #include <AL/al.h>   // sources, buffers
 #include <AL/alc.h>  // device and context
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "framework/audio/synthesizer.h"
@@ -66,11 +67,23 @@ unsigned OpenAlAudioBackend::Buffer(std::string_view clip) {
   if (clip.empty()) return 0;
   if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
   if (reported_.count(clip)) return 0;  // known to be unknown
-  if (deferLoops_ && context_ && SynthesizedClipLoops(clip)) {
-    deferred_.emplace(clip);
-    return 0;
+  if (context_ && SynthesizedClipLoops(clip)) {
+    if (loopsAside_) {
+      if (deferred_.emplace(clip).second)
+        making_.emplace(std::string(clip), std::async(std::launch::async, [name = std::string(clip), rate = sampleRate_] {
+                          return SynthesizeClip(name, rate);
+                        }));
+      return 0;
+    }
+    if (deferLoops_) {
+      deferred_.emplace(clip);
+      return 0;
+    }
   }
-  const ClipData data = SynthesizeClip(clip, sampleRate_);
+  return Upload(clip, SynthesizeClip(clip, sampleRate_));
+}
+
+unsigned OpenAlAudioBackend::Upload(std::string_view clip, const ClipData& data) {
   if (data.Empty()) {
     reported_.insert(std::string(clip));
     log_.Write("audio: unknown clip \"" + std::string(clip) + "\"");
@@ -241,6 +254,31 @@ void OpenAlAudioBackend::MakeOneDeferredClip() {
   const unsigned buffer = Buffer(clip);
   deferLoops_ = true;
   deferred_.erase(deferred_.begin());
+  AttachMadeClip(clip, buffer);
+}
+
+void OpenAlAudioBackend::TakeClipsMadeAside() {
+  for (auto it = making_.begin(); it != making_.end();) {
+    if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++it;
+      continue;
+    }
+    const std::string clip = it->first;
+    ClipData data;
+    try {
+      data = it->second.get();
+    } catch (const std::exception& e) {  // out of memory on its thread: the loop stays silent
+      log_.Write("audio: could not make clip \"" + clip + "\": " + e.what());
+      reported_.insert(clip);
+    }
+    const unsigned buffer = data.Empty() ? 0 : Upload(clip, data);
+    it = making_.erase(it);
+    deferred_.erase(clip);
+    AttachMadeClip(clip, buffer);
+  }
+}
+
+void OpenAlAudioBackend::AttachMadeClip(const std::string& clip, unsigned buffer) {
   for (auto& [id, voice] : voices_) {
     if (voice.clip != clip || voice.buffer) continue;
     voice.buffer = buffer;
@@ -255,7 +293,8 @@ void OpenAlAudioBackend::MakeOneDeferredClip() {
 
 void OpenAlAudioBackend::Update(double) {
   if (!context_) return;
-  if (++updates_ > 1 && !deferred_.empty()) MakeOneDeferredClip();
+  if (!making_.empty()) TakeClipsMadeAside();
+  else if (++updates_ > 1 && !deferred_.empty()) MakeOneDeferredClip();
   for (auto& [id, voice] : voices_) {
     std::erase_if(voice.oneShots, [this](unsigned s) {
       ALint state = AL_STOPPED;

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "framework/audio/audio_backend.h"
+#include "framework/audio/clip_data.h"
 
 namespace fw {
 
@@ -46,6 +48,11 @@ class OpenAlAudioBackend final : public AudioBackend {
   /// Update), so the first frame does not wait for it; its voices count as
   /// playing meanwhile and start once it is made.
   void DeferLoops(bool on) { deferLoops_ = on; }
+  /// Loops made on threads of their own instead, each taken up by the first
+  /// Update after it is ready: neither the first frame nor a later one waits
+  /// for the music (at 44.1 kHz the longest tune takes a quarter of a second).
+  /// A backend being destroyed waits for the loops still being made.
+  void MakeLoopsAside(bool on) { loopsAside_ = on; }
 
   /// Buffers made so far (for tests: clips are cached by name).
   std::size_t CachedBuffers() const { return buffers_.size(); }
@@ -69,7 +76,10 @@ class OpenAlAudioBackend final : public AudioBackend {
   void ApplyGain(const Voice& voice);
   void FreeOneShot(unsigned source);
   void CheckError(const char* what);
+  unsigned Upload(std::string_view clip, const ClipData& data);  ///< 0 for an empty clip
   void MakeOneDeferredClip();
+  void TakeClipsMadeAside();
+  void AttachMadeClip(const std::string& clip, unsigned buffer);  ///< to the voices waiting for it
 
   DebugLog& log_;
   int sampleRate_;
@@ -84,6 +94,8 @@ class OpenAlAudioBackend final : public AudioBackend {
   bool deferLoops_ = false;
   std::uint64_t updates_ = 0;
   std::set<std::string, std::less<>> deferred_;  ///< loops asked for, not made yet
+  bool loopsAside_ = false;
+  std::map<std::string, std::future<ClipData>, std::less<>> making_;  ///< loops being made aside
 };
 
 }  // namespace fw

@@ -16,6 +16,9 @@ namespace app {
 namespace {
 
 constexpr double kSliceMs = 8.0;  // half a 60 Hz frame
+// The page's clock is a call into JavaScript; a step takes some tens of
+// microseconds, so reading it every few steps keeps the slice as bounded.
+constexpr int kStepsPerClockRead = 8;
 
 struct PageMatch {
   std::unique_ptr<TraceObserver> trace;  // before the world: its teardown still reports
@@ -53,7 +56,9 @@ int RunHeadless(const Options& options) {
   fw::StartBrowserFrames([run](double) {
     const double start = fw::PageMilliseconds();
     bool more = true;
-    while (more && fw::PageMilliseconds() - start < kSliceMs) more = run->match->Step();
+    do {
+      for (int i = 0; more && i < kStepsPerClockRead; ++i) more = run->match->Step();
+    } while (more && fw::PageMilliseconds() - start < kSliceMs);
     run->busyMs += fw::PageMilliseconds() - start;
     if (!more) {
       if (run->trace) {

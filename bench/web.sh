@@ -19,7 +19,7 @@ site=$work/site
 mkdir -p "$site/floor"
 cp "$root"/build/web/* "$site/"
 export NODE_PATH=/usr/share/nodejs
-em++ -std=c++20 -Oz -fexceptions -I"$prefix/include/SDL2" -I"$prefix/include" "$root/bench/web/sprite_page.cpp" \
+em++ -std=c++20 -O3 -fwasm-exceptions -I"$prefix/include/SDL2" -I"$prefix/include" "$root/bench/web/sprite_page.cpp" \
   -L"$prefix/lib" -lSDL2_image -lSDL2_ttf -lharfbuzz -lfreetype -lz -lSDL2 \
   -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -sMINIFY_HTML=0 \
   --preload-file "$root/assets/sprites@/assets/sprites" \
@@ -53,20 +53,9 @@ n=$(nproc)
 cpus=${KESTRUMBLE_WEB_CPUS:-$(( n > 2 ? n - 2 : 0 ))-$(( n - 1 ))}
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c "$cpus")
-(cd "$root/build/web-test" && timeout 900 "${pin[@]}" node measure.mjs "$url") >"$out"
-# The same bot match natively (the release game beside the server), its CPU
-# time and its trace's digest without the board's log lines, as the page's.
-/usr/bin/python3 - "$(dirname "$server")/kestrumble" "$work" >>"$out" <<'PY'
-import hashlib, os, resource, subprocess, sys
-game, work = sys.argv[1], sys.argv[2]
-trace = os.path.join(work, "native-trace.jsonl")
-subprocess.run([game, "--headless", "--scene", "Juego", "--seconds", "480", "--dt", "0.02", "--seed", "1", "--bot",
-                "--offline", "--data-dir", os.path.join(work, "native-data"), "--trace", trace, "--snapshot-every", "5"],
-               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
-used = resource.getrusage(resource.RUSAGE_CHILDREN)
-with open(trace, encoding="utf-8") as f:
-    lines = [l.rstrip("\n") for l in f if l.strip() and '"ev":"log"' not in l]
-print(f"web.native_match_ms={(used.ru_utime + used.ru_stime) * 1000:.1f}")
-print(f"web.native_match_digest={hashlib.sha256(chr(10).join(lines).encode()).hexdigest()}")
-PY
+# The native game (the release game beside the server) plays the same bot
+# match between the page's, on the same cores.
+game="$(cd "$(dirname "$server")" && pwd)/kestrumble"
+(cd "$root/build/web-test" && timeout 1200 "${pin[@]}" node measure.mjs "$url" "$game" "$work") \
+  >"$out"
 echo "web: browser pinned to cpus ${cpus} (${pin[*]:-no taskset})" >&2

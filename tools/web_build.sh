@@ -12,7 +12,7 @@ bash "$root/tools/web_deps.sh" || { kill "$fonts_pid" 2>/dev/null; wait "$fonts_
 wait "$fonts_pid"
 export NODE_PATH=/usr/share/nodejs
 prefix="$root/build/web-deps/prefix"
-emcmake cmake -S "$root" -B "$root/build/web-cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+emcmake cmake -S "$root" -B "$root/build/web-cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRUMBLE_RELEASE_DEBUG_INFO=OFF \
   -DKESTRUMBLE_WERROR=ON -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
 cmake --build "$root/build/web-cmake" -j "$jobs" --target kestrumble_web
 /usr/bin/python3 "$root/tools/web_finish.py" "$root/build/web-cmake/page" "$root/build/web"

@@ -43,7 +43,16 @@ fi
 
 # This emscripten's optimiser needs Debian's node modules on the path.
 export NODE_PATH=/usr/share/nodejs
-cflags="-Oz"
+# Size first, except the two libraries the match runs every frame: Box2D
+# steps its world and zlib compresses its replay. (emcc reads -Os or -Oz as
+# "inline nothing" whatever -O follows, so a library built for speed gets no
+# size flag at all.)
+flags_for() {
+  case "$1" in
+    box2d|zlib) echo "-O3" ;;
+    *) echo "-Oz" ;;
+  esac
+}
 only=("$@")
 
 # fetch NAME: the unpacked source folder of Debian's source package NAME.
@@ -70,20 +79,24 @@ wanted() {
   return 1
 }
 
-# built NAME COMMAND...: unless NAME is built already (or not wanted now),
-# runs COMMAND with the unpacked source folder as its last argument, from an
-# empty build folder, into its log; prints the log's end when it fails.
+# built NAME COMMAND...: unless NAME is built already with its flags (or not
+# wanted now), runs COMMAND with the unpacked source folder as its last
+# argument and $cflags set, from an empty build folder, into its log; prints
+# the log's end when it fails. A stamp left empty by an older script means -Oz.
 built() {
   local name="$1"; shift
   wanted "$name" || return 0
-  [ -f "$cache/done/$name" ] && return 0
+  local flags stamp="$cache/done/$name"
+  flags="$(flags_for "$name")"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$flags" ]; then return 0; fi
+  if [ -f "$stamp" ] && [ ! -s "$stamp" ] && [ "$flags" = "-Oz" ]; then return 0; fi
   local src began; src="$(fetch "$name")"
   began=$(date +%s)
-  echo "web-deps: building $name"
+  echo "web-deps: building $name ($flags)"
   rm -rf "$cache/build/$name" && mkdir -p "$cache/build/$name"
-  (cd "$cache/build/$name" && "$@" "$src") > "$cache/build/$name.log" 2>&1 \
+  (cflags="$flags"; cd "$cache/build/$name" && "$@" "$src") > "$cache/build/$name.log" 2>&1 \
     || { echo "web-deps: $name failed:"; tail -n 40 "$cache/build/$name.log"; return 1; }
-  touch "$cache/done/$name"
+  echo "$flags" > "$stamp"
   echo "web-deps: $name took $(( $(date +%s) - began )) s"
 }
 

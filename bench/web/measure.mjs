@@ -2,18 +2,26 @@
 // bytes before the first menu frame, the first frame against a bare SDL2
 // page's, and a busy match's frame rate against the bare page drawing as
 // many sprites and texts, and the page's cost of the headless bot match
-// (the time its slices took) with its trace's digest, for web.sh to set
-// beside the native run's. Prints key=value lines.
-// Usage: node measure.mjs BASE_URL
+// against the native game's, with both traces' digests. Pages and floors
+// load alternately, so both meet the same load on the machine; each figure
+// is a median. Prints key=value lines.
+// Usage: node measure.mjs BASE_URL NATIVE_GAME WORK_DIR
+import {spawnSync} from "node:child_process";
 import crypto from "node:crypto";
+import fs from "node:fs";
+import path from "node:path";
 import puppeteer from "puppeteer-core";
 
-const base = process.argv[2];
+const [base, nativeGame, work] = process.argv.slice(2);
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: "new",
   args: ["--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader"]});
 
-// Loads url in a fresh context (nothing cached) and waits for the console line `marker`.
+// Loads url in a fresh context (nothing cached), waits for the console line
+// `marker` and sums the encoded bytes of the requests the page sent before
+// that frame (what it fetches after the frame, it did not need for it). A
+// request's send time is taken on the page's clock, like the frame's, since
+// the browser may report a late font's bytes before the frame's line.
 async function firstFrame(url, marker) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -21,18 +29,26 @@ async function firstFrame(url, marker) {
   const cdp = await page.createCDPSession();
   await cdp.send("Network.enable");
   await cdp.send("Network.setCacheDisabled", {cacheDisabled: true});
-  let bytes = 0;
-  cdp.on("Network.loadingFinished", e => { bytes += e.encodedDataLength; });
+  const requests = new Map();  // id -> {sent: epoch ms, bytes}
+  cdp.on("Network.requestWillBeSent", e => { requests.set(e.requestId, {sent: e.wallTime * 1000, bytes: 0}); });
+  cdp.on("Network.loadingFinished", e => { if (requests.has(e.requestId)) requests.get(e.requestId).bytes = e.encodedDataLength; });
   let ms = null;
-  let bytesAtFrame = null;
   page.on("console", m => {
     const hit = m.text().match(new RegExp(marker + " ([0-9.]+) ms"));
-    if (hit && ms === null) { ms = Number(hit[1]); bytesAtFrame = bytes; }
+    if (hit && ms === null) ms = Number(hit[1]);
   });
   await page.goto(url);
   for (const end = Date.now() + 60000; ms === null && Date.now() < end;) await sleep(50);
+  let bytes = null;
+  if (ms !== null) {
+    await sleep(500);  // the last of the frame's responses reported
+    const origin = await page.evaluate(() => performance.timeOrigin);
+    bytes = 0;
+    for (const r of requests.values()) if (r.sent - origin <= ms) bytes += r.bytes;
+  }
+  await page.close();  // before its context, or closing a context mid-install of the service worker fails
   await context.close();
-  return {ms, bytes: bytesAtFrame};
+  return {ms, bytes};
 }
 
 // Frames the page shows per second over `seconds`, after `warm` seconds.
@@ -67,29 +83,122 @@ for (let i = 0; i < 5; i++) {
 console.log(`web.download_bytes=${median(game, "bytes")}`);
 console.log(`web.first_frame_ms=${median(game, "ms")}`);
 console.log(`web.floor_first_frame_ms=${median(floor, "ms")}`);
-console.log(`web.match_fps=${(await frameRate(base + "/play/?scene=Juego&bot=1&seed=1", 5, 10)).toFixed(2)}`);
-console.log(`web.floor_fps=${(await frameRate(base + "/play/floor/page.html?mode=busy", 5, 10)).toFixed(2)}`);
+// Frame rates: three rounds of the game then the floor.
+const fps = [], floorFps = [];
+for (let i = 0; i < 3; i++) {
+  fps.push({v: await frameRate(base + "/play/?scene=Juego&bot=1&seed=1", 5, 10)});
+  floorFps.push({v: await frameRate(base + "/play/floor/page.html?mode=busy", 5, 10)});
+}
+console.log(`web.match_fps=${median(fps, "v").toFixed(2)}`);
+console.log(`web.floor_fps=${median(floorFps, "v").toFixed(2)}`);
+
 // The trace's digest leaves out the board's log lines: the page's board never answers.
 function simulationDigest(bytes) {
   const lines = bytes.toString("utf8").split("\n").filter(l => l && !l.includes('"ev":"log"'));
   return crypto.createHash("sha256").update(lines.join("\n")).digest("hex");
 }
+
+// The CPU time (ms) a renderer's main thread has run: the page's own work,
+// not its compiler's or collector's helper threads, nor time other programs
+// took the core for.
+function mainThreadMs(pid) {
+  try {
+    return Number(fs.readFileSync(`/proc/${pid}/task/${pid}/schedstat`, "utf8").split(" ")[0]) / 1e6;
+  } catch {
+    const fields = fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+    return (Number(fields[11]) + Number(fields[12])) * 10;  // clock ticks of 10 ms
+  }
+}
+// The renderer processes under the browser now.
+function renderers() {
+  const pids = new Set();
+  const children = new Map();
+  for (const name of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const ppid = fs.readFileSync(`/proc/${name}/stat`, "utf8").split(") ")[1].split(" ")[1];
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(name);
+    } catch { /* gone */ }
+  }
+  const walk = pid => {
+    for (const child of children.get(pid) || []) {
+      try {
+        if (fs.readFileSync(`/proc/${child}/cmdline`, "utf8").includes("--type=renderer")) pids.add(child);
+      } catch { /* gone */ }
+      walk(child);
+    }
+  };
+  walk(String(browser.process().pid));
+  return pids;
+}
+
+// The page's bot match, in a context of its own (so a renderer of its own):
+// the page holds the game until told, so the main thread's CPU time from
+// there to the match's end is the game's start, its match and its teardown.
 async function headlessMatch(seed, dt) {
-  const page = await browser.newPage();
-  let over = null;
+  const before = renderers();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  let ready = false, over = null;
   page.on("console", m => {
+    if (m.text().includes("kestrumble: bench ready")) ready = true;
     const hit = m.text().match(/headless match over: (\d+) frames, ([0-9.]+) ms busy/);
     if (hit) over = hit;
   });
-  await page.goto(`${base}/play/?bench=match&seed=${seed}&dt=${dt}`);
-  for (const end = Date.now() + 600000; !over && Date.now() < end;) await sleep(100);
-  let digest = null;
-  if (over) digest = simulationDigest(Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile("/bench-trace.jsonl")))));
+  await page.goto(`${base}/play/?bench=match&hold=1&seed=${seed}&dt=${dt}`);
+  for (const end = Date.now() + 60000; !ready && Date.now() < end;) await sleep(50);
+  // The context's renderers: the page's has loaded the game, so it has run the most.
+  const mine = [...renderers()].filter(pid => !before.has(pid)).map(pid => ({pid, ms: mainThreadMs(pid)}))
+    .sort((a, b) => b.ms - a.ms);
+  let result = {cpu: null, busy: null, frames: null, digest: null};
+  if (ready && mine.length) {
+    const renderer = mine[0].pid;
+    const start = mainThreadMs(renderer);
+    await page.evaluate(() => window.kestrumbleBenchGo());
+    for (const end = Date.now() + 600000; !over && Date.now() < end;) await sleep(20);
+    if (over) {
+      result = {cpu: mainThreadMs(renderer) - start, busy: Number(over[2]), frames: Number(over[1]),
+        digest: simulationDigest(Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile("/bench-trace.jsonl")))))};
+    }
+  } else {
+    console.error(`measure: the match page ${ready ? "has no renderer of its own" : "never got ready"}`);
+  }
   await page.close();
-  return {ms: over ? Number(over[2]) : null, frames: over ? Number(over[1]) : null, digest};
+  await context.close();
+  return result;
 }
-const match = await headlessMatch(1, 0.02);
-console.log(`web.headless_match_ms=${match.ms}`);
-console.log(`web.headless_match_frames=${match.frames}`);
-console.log(`web.headless_match_digest=${match.digest}`);
+
+// The same match natively: its user + system CPU time and its trace's digest.
+const rusage = "import resource, subprocess, sys\n" +
+  "subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)\n" +
+  "u = resource.getrusage(resource.RUSAGE_CHILDREN)\n" +
+  "print((u.ru_utime + u.ru_stime) * 1000)\n";
+function nativeMatch(seed, dt, round) {
+  const trace = path.join(work, `native-trace-${round}.jsonl`);
+  const data = path.join(work, `native-data-${round}`);
+  fs.rmSync(data, {recursive: true, force: true});  // a stored score would carry on into the match
+  const run = spawnSync("/usr/bin/python3", ["-c", rusage, nativeGame, "--headless", "--scene", "Juego", "--seconds",
+    "480", "--dt", String(dt), "--seed", String(seed), "--bot", "--offline", "--data-dir", data,
+    "--trace", trace, "--snapshot-every", "5"], {encoding: "utf8"});
+  if (run.status !== 0) {
+    console.error(`measure: the native match failed: ${run.stderr}`);
+    return {cpu: null, digest: null};
+  }
+  return {cpu: Number(run.stdout.trim()), digest: simulationDigest(fs.readFileSync(trace))};
+}
+
+const pageRuns = [], native = [];
+for (let round = 0; round < 3; round++) {
+  pageRuns.push(await headlessMatch(1, 0.02));
+  native.push(nativeMatch(1, 0.02, round));
+}
+const same = list => list.every(r => r.digest && r.digest === list[0].digest) ? list[0].digest : null;
+const fixed = v => (v === null ? "" : v.toFixed(1));
+console.log(`web.headless_match_ms=${fixed(median(pageRuns, "cpu"))}`);
+console.log(`web.headless_match_busy_ms=${fixed(median(pageRuns, "busy"))}`);
+console.log(`web.headless_match_frames=${median(pageRuns, "frames") ?? ""}`);
+console.log(`web.headless_match_digest=${same(pageRuns) ?? ""}`);
+console.log(`web.native_match_ms=${fixed(median(native, "cpu"))}`);
+console.log(`web.native_match_digest=${same(native) ?? ""}`);
 await browser.close();

@@ -15,7 +15,18 @@ Module["preRun"].push(function () {
 (function () {
   var copying = false;
   var again = false;
-  Module["kestrumblePersist"] = function () {
+  // Only a file in an IndexedDB-backed folder needs the copy: a game given
+  // another data folder (the benchmarks' match) keeps it in memory alone.
+  function inSavedFolder(path) {
+    try {
+      return FS.lookupPath(path).node.mount.type === IDBFS;
+    } catch (e) {
+      return true;  // not found: copy, to be safe
+    }
+  }
+  // path: the file that changed; without one, everything is copied.
+  Module["kestrumblePersist"] = function (path) {
+    if (path !== undefined && !inSavedFolder(path)) return;
     if (copying) {
       again = true;
       return;

@@ -10,10 +10,10 @@
 
 #include "framework/storage/file_preference_backend.h"
 
-// Module.kestrumblePersist starts the copy, or queues one more when a copy
-// is under way.
-EM_JS(void, kestrumble_persist_saves, (), {
-  if (Module["kestrumblePersist"]) Module["kestrumblePersist"]();
+// Module.kestrumblePersist starts the copy of the folder that holds file, or
+// queues one more when a copy is under way.
+EM_JS(void, kestrumble_persist_saves, (const char* file), {
+  if (Module["kestrumblePersist"]) Module["kestrumblePersist"](UTF8ToString(file));
 });
 
 namespace fw {
@@ -32,7 +32,7 @@ void FilePreferenceBackend::Changed(std::uint64_t version) {
   written_ = std::max(held, version);
   if (!ec) {
     writtenOk_ = written_;
-    kestrumble_persist_saves();
+    kestrumble_persist_saves(file_.c_str());
   }
 }
 

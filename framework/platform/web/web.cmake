@@ -7,15 +7,24 @@ set(KESTRUMBLE_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 # The leaderboard server is a desktop program; the page talks to it.
 list(REMOVE_ITEM KESTRUMBLE_MODULES server)
 
-add_compile_options(-fexceptions "SHELL:-include ${KESTRUMBLE_WEB_DIR}/compat/web_compat.h")
+# C++ exceptions as wasm's own (every browser the game targets has them):
+# the toolchain's default, catching through JavaScript, sends every call that
+# may unwind through a JavaScript trampoline.
+add_compile_options(-fwasm-exceptions "SHELL:-include ${KESTRUMBLE_WEB_DIR}/compat/web_compat.h")
 # This clang warns that its own experimental coroutines are deprecated, and
 # takes a coroutine that loops by awaiting for one that calls itself.
 add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
 include_directories(BEFORE SYSTEM ${KESTRUMBLE_WEB_DIR}/compat)
-add_link_options(-fexceptions)
-# Optimised for speed, after the build type's size flags: measured in the
-# page, -O3 plays the bot match in less than half the time of -Os, for a
-# wasm 3% bigger compressed, and draws the first menu frame as soon.
+add_link_options(-fwasm-exceptions)
+# Optimised for speed. emcc reads an -Os or -Oz anywhere on a command line as
+# "inline nothing" (-fno-inline-functions), whatever -O comes after it, which
+# left every small accessor a call and made the page's bot match about three
+# times slower: no size flag may reach the game's objects or its link.
+foreach(lang C CXX)
+  foreach(config RELEASE MINSIZEREL RELWITHDEBINFO)
+    string(REGEX REPLACE "-O[sz]" "-O3" CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
+  endforeach()
+endforeach()
 add_compile_options(-O3)
 add_link_options(-O3)
 

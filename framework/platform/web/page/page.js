@@ -118,6 +118,13 @@
     },
     onRuntimeInitialized: function () {
       status.hidden = true;
+      // ?bench=match&hold=1: the match waits for kestrumbleBenchGo(), so the
+      // benchmark can take the page's CPU time from the game's start alone.
+      if (params.get("bench") === "match" && params.get("hold") === "1") {
+        window.kestrumbleBenchGo = function () { Module.callMain(args); };
+        console.log("kestrumble: bench ready");
+        return;
+      }
       Module.callMain(args);
     }
   };

@@ -36,7 +36,9 @@ std::string SimulationDigest(const std::filesystem::path& assetsDir) {
   std::sort(files.begin(), files.end());
   std::uint64_t h = 0xcbf29ce484222325ull;
   for (const auto& f : files) {
-    const std::string rel = std::filesystem::relative(f, assetsDir).generic_string();
+    // Lexically: every path came from walking the folder, and resolving each
+    // part through the file system costs the page a call per part.
+    const std::string rel = f.lexically_relative(assetsDir).generic_string();
     Fnv(h, rel.data(), rel.size() + 1);
     std::ifstream in(f, std::ios::binary);
     // In blocks, not a character at a time: this runs at every start.

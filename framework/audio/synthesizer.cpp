@@ -22,9 +22,6 @@ using synth::Wave;
 constexpr double kDropSeconds = 0.28, kCatchSeconds = 0.75, kHitSeconds = 0.35, kDisapprovalSeconds = 1.0,
                  kExtraLifeSeconds = 0.75, kGameOverSeconds = 2.2, kEnemySeconds = 0.5, kClickSeconds = 0.05;
 
-constexpr std::array<std::string_view, 12> kNames{"drop",  "catch", "hit",  "disapproval", "extra_life",
-                                                  "gameover", "enemy", "music", "menu_music", "gameover_music",
-                                                  "video_jingle", "click"};
 
 // A plop: a round tone that falls quickly, with a soft wet tick on top.
 std::vector<std::int16_t> Drop(int rate) {
@@ -120,31 +117,61 @@ std::vector<std::int16_t> Click(int rate) {
   return mix.ToPcm(0.6);
 }
 
+// Every clip the game can ask for: its name, its renderer, its length
+// without rendering, and whether it loops. One row per clip, so a new clip
+// cannot get a renderer without a length.
+struct ClipKind {
+  std::string_view name;
+  std::vector<std::int16_t> (*render)(int rate);
+  std::size_t (*frames)(int rate);
+  bool loops;
+};
+
+template <const double& kSeconds>
+std::size_t FramesOf(int rate) {
+  return synth::FramesFor(kSeconds, rate);
+}
+
+constexpr std::array<ClipKind, 12> kClips{{
+    {"drop", Drop, FramesOf<kDropSeconds>, false},
+    {"catch", Catch, FramesOf<kCatchSeconds>, false},
+    {"hit", Hit, FramesOf<kHitSeconds>, false},
+    {"disapproval", Disapproval, FramesOf<kDisapprovalSeconds>, false},
+    {"extra_life", ExtraLife, FramesOf<kExtraLifeSeconds>, false},
+    {"gameover", GameOver, FramesOf<kGameOverSeconds>, false},
+    {"enemy", Enemy, FramesOf<kEnemySeconds>, true},
+    {"music", synth::RenderMatchMusic, synth::MatchMusicFrames, true},
+    {"menu_music", synth::RenderMenuMusic, synth::MenuMusicFrames, true},
+    {"gameover_music", synth::RenderGameOverMusic, synth::GameOverMusicFrames, true},
+    {"video_jingle", synth::RenderVideoJingle, synth::VideoJingleFrames, true},
+    {"click", Click, FramesOf<kClickSeconds>, false},
+}};
+
+constexpr auto kNames = [] {
+  std::array<std::string_view, kClips.size()> names{};
+  for (std::size_t i = 0; i < kClips.size(); ++i) names[i] = kClips[i].name;
+  return names;
+}();
+
+const ClipKind* Find(std::string_view name) {
+  for (const ClipKind& kind : kClips)
+    if (kind.name == name) return &kind;
+  return nullptr;
+}
+
 }  // namespace
 
 std::span<const std::string_view> SynthesizedClipNames() { return kNames; }
 
 bool SynthesizedClipLoops(std::string_view name) {
-  constexpr std::array<std::string_view, 5> kLoops{"enemy", "music", "menu_music", "gameover_music", "video_jingle"};
-  return std::find(kLoops.begin(), kLoops.end(), name) != kLoops.end();
+  const ClipKind* kind = Find(name);
+  return kind && kind->loops;
 }
 
 std::size_t SynthesizedClipFrames(std::string_view name, int sampleRate) {
   if (sampleRate < kMinSynthRate || sampleRate > kMaxSynthRate) return 0;
-  const auto frames = [sampleRate](double seconds) { return synth::FramesFor(seconds, sampleRate); };
-  if (name == "drop") return frames(kDropSeconds);
-  if (name == "catch") return frames(kCatchSeconds);
-  if (name == "hit") return frames(kHitSeconds);
-  if (name == "disapproval") return frames(kDisapprovalSeconds);
-  if (name == "extra_life") return frames(kExtraLifeSeconds);
-  if (name == "gameover") return frames(kGameOverSeconds);
-  if (name == "click") return frames(kClickSeconds);
-  if (name == "enemy") return frames(kEnemySeconds);
-  if (name == "music") return synth::MatchMusicFrames(sampleRate);
-  if (name == "menu_music") return synth::MenuMusicFrames(sampleRate);
-  if (name == "gameover_music") return synth::GameOverMusicFrames(sampleRate);
-  if (name == "video_jingle") return synth::VideoJingleFrames(sampleRate);
-  return 0;
+  const ClipKind* kind = Find(name);
+  return kind ? kind->frames(sampleRate) : 0;
 }
 
 double SynthesizedClipSeconds(std::string_view name, int sampleRate) {
@@ -157,18 +184,10 @@ ClipData SynthesizeClip(std::string_view name, int sampleRate) {
   clip.name = std::string(name);
   clip.sampleRate = sampleRate;
   if (sampleRate < kMinSynthRate || sampleRate > kMaxSynthRate) return clip;
-  if (name == "drop") clip.samples = Drop(sampleRate);
-  else if (name == "catch") clip.samples = Catch(sampleRate);
-  else if (name == "hit") clip.samples = Hit(sampleRate);
-  else if (name == "disapproval") clip.samples = Disapproval(sampleRate);
-  else if (name == "extra_life") clip.samples = ExtraLife(sampleRate);
-  else if (name == "gameover") clip.samples = GameOver(sampleRate);
-  else if (name == "click") clip.samples = Click(sampleRate);
-  else if (name == "enemy") clip.samples = Enemy(sampleRate), clip.loops = true;
-  else if (name == "music") clip.samples = synth::RenderMatchMusic(sampleRate), clip.loops = true;
-  else if (name == "menu_music") clip.samples = synth::RenderMenuMusic(sampleRate), clip.loops = true;
-  else if (name == "gameover_music") clip.samples = synth::RenderGameOverMusic(sampleRate), clip.loops = true;
-  else if (name == "video_jingle") clip.samples = synth::RenderVideoJingle(sampleRate), clip.loops = true;
+  if (const ClipKind* kind = Find(name)) {
+    clip.samples = kind->render(sampleRate);
+    clip.loops = kind->loops;
+  }
   return clip;
 }
 

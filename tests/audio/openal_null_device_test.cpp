@@ -108,7 +108,7 @@ TEST_F(OpenAlNullDevice, PitchMuteAndDestroyAreSafeInAnyOrder) {
 // The page defers its music: the first frame must not wait for it, yet a
 // loop asked for before it is made plays once made, and one stopped stays quiet.
 TEST_F(OpenAlNullDevice, DeferredLoopsAreMadeAfterTheFirstUpdateAndThenPlay) {
-  audio_->DeferLoops(true);
+  audio_->SetLoopMaking(fw::OpenAlAudioBackend::LoopMaking::kInALaterUpdate);
   const VoiceId music = audio_->CreateVoice(AudioGroup::kMusic);
   const VoiceId hum = audio_->CreateVoice(AudioGroup::kSounds);
   const VoiceId click = audio_->CreateVoice(AudioGroup::kSounds);
@@ -138,7 +138,7 @@ TEST_F(OpenAlNullDevice, DeferredLoopsAreMadeAfterTheFirstUpdateAndThenPlay) {
 // them, a loop asked for meanwhile starts once made, one stopped stays quiet,
 // and asking again for a loop being made does not make it twice.
 TEST_F(OpenAlNullDevice, LoopsMadeAsideStartOnceMadeAndNothingWaitsForThem) {
-  audio_->MakeLoopsAside(true);
+  audio_->SetLoopMaking(fw::OpenAlAudioBackend::LoopMaking::kOnThreads);
   const VoiceId music = audio_->CreateVoice(AudioGroup::kMusic);
   const VoiceId again = audio_->CreateVoice(AudioGroup::kMusic);
   const VoiceId hum = audio_->CreateVoice(AudioGroup::kSounds);
@@ -165,7 +165,7 @@ TEST_F(OpenAlNullDevice, LoopsMadeAsideStartOnceMadeAndNothingWaitsForThem) {
 
 // A backend closed while its music is still being made waits for it and goes quietly.
 TEST_F(OpenAlNullDevice, ClosingWhileALoopIsMadeAsideIsSafe) {
-  audio_->MakeLoopsAside(true);
+  audio_->SetLoopMaking(fw::OpenAlAudioBackend::LoopMaking::kOnThreads);
   const VoiceId music = audio_->CreateVoice(AudioGroup::kMusic);
   audio_->SetClip(music, "gameover_music");
   audio_->Play(music, true);

@@ -9,7 +9,8 @@ std::unique_ptr<AudioBackend> CreateAudioBackend(bool headless, DebugLog& log) {
   if (headless) return std::make_unique<RecordingAudioBackend>(&log);  // the newest 4096 events
   auto openal = std::make_unique<OpenAlAudioBackend>(log);
   if (openal->HasDevice()) {
-    openal->MakeLoopsAside(true);  // the music is made while the first frames are shown
+    // The music is made while the first frames are shown.
+    openal->SetLoopMaking(OpenAlAudioBackend::LoopMaking::kOnThreads);
     return openal;
   }
   // A silent game still needs voices that keep their state, so the recording

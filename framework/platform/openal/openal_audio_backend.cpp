@@ -67,21 +67,17 @@ unsigned OpenAlAudioBackend::Buffer(std::string_view clip) {
   if (clip.empty()) return 0;
   if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
   if (reported_.count(clip)) return 0;  // known to be unknown
-  if (context_ && SynthesizedClipLoops(clip)) {
-    if (loopsAside_) {
-      if (deferred_.emplace(clip).second)
-        making_.emplace(std::string(clip), std::async(std::launch::async, [name = std::string(clip), rate = sampleRate_] {
-                          return SynthesizeClip(name, rate);
-                        }));
-      return 0;
-    }
-    if (deferLoops_) {
-      deferred_.emplace(clip);
-      return 0;
-    }
+  if (context_ && loopMaking_ != LoopMaking::kAtOnce && SynthesizedClipLoops(clip)) {
+    if (deferred_.emplace(clip).second && loopMaking_ == LoopMaking::kOnThreads)
+      making_.emplace(std::string(clip), std::async(std::launch::async, [name = std::string(clip), rate = sampleRate_] {
+                        return SynthesizeClip(name, rate);
+                      }));
+    return 0;
   }
-  return Upload(clip, SynthesizeClip(clip, sampleRate_));
+  return MakeNow(clip);
 }
+
+unsigned OpenAlAudioBackend::MakeNow(std::string_view clip) { return Upload(clip, SynthesizeClip(clip, sampleRate_)); }
 
 unsigned OpenAlAudioBackend::Upload(std::string_view clip, const ClipData& data) {
   if (data.Empty()) {
@@ -250,9 +246,7 @@ bool OpenAlAudioBackend::IsGroupMuted(AudioGroup group) const {
 
 void OpenAlAudioBackend::MakeOneDeferredClip() {
   const std::string clip = *deferred_.begin();
-  deferLoops_ = false;
-  const unsigned buffer = Buffer(clip);
-  deferLoops_ = true;
+  const unsigned buffer = MakeNow(clip);
   deferred_.erase(deferred_.begin());
   AttachMadeClip(clip, buffer);
 }

@@ -43,16 +43,17 @@ class OpenAlAudioBackend final : public AudioBackend {
 
   /// One-shots allowed per voice at once; the oldest is cut when one more starts.
   static constexpr std::size_t kMaxOneShotsPerVoice = 8;
-  /// Loops (the music above all) take long to synthesise. Deferred, a loop
-  /// asked for is made in a later Update (never the first, one clip per
-  /// Update), so the first frame does not wait for it; its voices count as
-  /// playing meanwhile and start once it is made.
-  void DeferLoops(bool on) { deferLoops_ = on; }
-  /// Loops made on threads of their own instead, each taken up by the first
-  /// Update after it is ready: neither the first frame nor a later one waits
-  /// for the music (at 44.1 kHz the longest tune takes a quarter of a second).
-  /// A backend being destroyed waits for the loops still being made.
-  void MakeLoopsAside(bool on) { loopsAside_ = on; }
+  /// When a loop (the music above all: at 44.1 kHz the longest tune takes a
+  /// quarter of a second to synthesise) is made, once a voice asks for it.
+  enum class LoopMaking {
+    kAtOnce,          ///< in the call that asks for it
+    kInALaterUpdate,  ///< in a later Update (never the first, one clip per Update): no threads needed
+    kOnThreads,       ///< on a thread of its own, taken up by the first Update after it is ready
+  };
+  /// Made later, a loop's voices count as playing meanwhile and start once it
+  /// is made, so the first frame does not wait for it; on threads, no frame
+  /// does. A backend being destroyed waits for the loops still being made.
+  void SetLoopMaking(LoopMaking how) { loopMaking_ = how; }
 
   /// Buffers made so far (for tests: clips are cached by name).
   std::size_t CachedBuffers() const { return buffers_.size(); }
@@ -78,6 +79,7 @@ class OpenAlAudioBackend final : public AudioBackend {
   void CheckError(const char* what);
   unsigned Upload(std::string_view clip, const ClipData& data);  ///< 0 for an empty clip
   void MakeOneDeferredClip();
+  unsigned MakeNow(std::string_view clip);
   void TakeClipsMadeAside();
   void AttachMadeClip(const std::string& clip, unsigned buffer);  ///< to the voices waiting for it
 
@@ -91,10 +93,9 @@ class OpenAlAudioBackend final : public AudioBackend {
   std::set<std::string, std::less<>> reported_;
   bool mutedMusic_ = false;
   bool mutedSounds_ = false;
-  bool deferLoops_ = false;
+  LoopMaking loopMaking_ = LoopMaking::kAtOnce;
   std::uint64_t updates_ = 0;
   std::set<std::string, std::less<>> deferred_;  ///< loops asked for, not made yet
-  bool loopsAside_ = false;
   std::map<std::string, std::future<ClipData>, std::less<>> making_;  ///< loops being made aside
 };
 

@@ -15,7 +15,7 @@ std::unique_ptr<AudioBackend> CreateAudioBackend(bool headless, DebugLog& log) {
       [&log]() -> std::unique_ptr<AudioBackend> {
         auto openal = std::make_unique<OpenAlAudioBackend>(log);
         if (!openal->HasDevice()) return std::make_unique<RecordingAudioBackend>(&log, 4096);
-        openal->DeferLoops(true);
+        openal->SetLoopMaking(OpenAlAudioBackend::LoopMaking::kInALaterUpdate);
         return openal;
       },
       /*openAtUpdate=*/2);

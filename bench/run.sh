@@ -196,6 +196,8 @@ echo "== server beside Redis (takes a few minutes)" >&2
 bash "$root/tools/test_services.sh" bash "$root/bench/server.sh" "$build" "$work/server.txt" >&2
 s=$work/server.txt
 zadd=$(value redis.zadd.rps "$s"); zrange=$(value redis.zrange.rps "$s"); always=$(value redis.zadd_always.rps "$s")
+# The durable floor's own tail, as redis-benchmark saw it with the same client threads and connections.
+always_p99=$(value redis.zadd_always.p99_ms "$s")
 for store in sqlite postgres; do
   [ -n "$(value "server.$store.top10.rps" "$s")" ] || continue
   for call in top10 submit login; do
@@ -206,7 +208,8 @@ for store in sqlite postgres; do
     else
       row "$store $call rps (floor: ZADD)" rps "$rps" "$zadd" "ratio >= 0.5" "$(pass "$rps >= 0.5 * $zadd")"
     fi
-    row "$store $call p99" ms "$p99" "-" "< 10" "$(pass "$p99 < 10")"
+    p99floor="-"; [ "$call" = submit ] && p99floor=${always_p99:--}
+    row "$store $call p99" ms "$p99" "$p99floor" "< 10" "$(pass "$p99 < 10")"
     row "$store $call failed requests" count "$failed" "-" "0" "$(pass "$failed == 0")"
     if [ "$call" = submit ]; then
       row "$store submit rps (floor: ZADD fsync always)" rps "$rps" "$always" "ratio >= 1" "$(pass "$rps >= $always")"

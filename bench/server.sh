@@ -17,12 +17,18 @@ server_bin="$build/app/kestrumble-server"
 players=${KESTRUMBLE_BENCH_PLAYERS:-100000}
 duration=${KESTRUMBLE_BENCH_SECONDS:-10}
 connections=64
-threads=8
 seed_threads=64
 on_server=()
 on_client=()
 [ -n "${KESTRUMBLE_BENCH_SERVER_CPUS:-}" ] && on_server=(taskset -c "$KESTRUMBLE_BENCH_SERVER_CPUS")
 [ -n "${KESTRUMBLE_BENCH_CLIENT_CPUS:-}" ] && on_client=(taskset -c "$KESTRUMBLE_BENCH_CLIENT_CPUS")
+# One load thread per client CPU, for wrk and redis-benchmark alike: more
+# threads than CPUs take turns on them, and a thread waiting for its turn
+# counts that wait in every latency it reports (the client's delay, not the
+# server's). The 64 connections are the same either way.
+threads=${KESTRUMBLE_BENCH_CLIENT_THREADS:-$("${on_client[@]}" nproc)}
+[ "$threads" -ge 1 ] 2>/dev/null || threads=1
+[ "$threads" -le $connections ] || threads=$connections
 work=$(mktemp -d /tmp/kestrumble-bench-server.XXXXXX)
 pids=()
 cleanup() {
@@ -123,10 +129,10 @@ bench_redis() {
   local n=${KESTRUMBLE_BENCH_REDIS_REQUESTS:-1000000}
   # CSV: "test","rps","avg_latency_ms","min_latency_ms","p50_latency_ms","p95_latency_ms","p99_latency_ms","max_latency_ms"
   local line
-  line=$("${on_client[@]}" redis-benchmark -p "$port" -c $connections -n "$n" -r "$players" --csv ZADD lb __rand_int__ player:__rand_int__ | tail -1)
+  line=$("${on_client[@]}" redis-benchmark -p "$port" -c $connections --threads "$threads" -n "$n" -r "$players" --csv ZADD lb __rand_int__ player:__rand_int__ | tail -1)
   record redis.zadd.rps "$(echo "$line" | awk -F'"' '{print $4}')"
   record redis.zadd.p99_ms "$(echo "$line" | awk -F'"' '{print $14}')"
-  line=$("${on_client[@]}" redis-benchmark -p "$port" -c $connections -n "$n" --csv ZRANGE lb 0 9 REV WITHSCORES | tail -1)
+  line=$("${on_client[@]}" redis-benchmark -p "$port" -c $connections --threads "$threads" -n "$n" --csv ZRANGE lb 0 9 REV WITHSCORES | tail -1)
   record redis.zrange.rps "$(echo "$line" | awk -F'"' '{print $4}')"
   record redis.zrange.p99_ms "$(echo "$line" | awk -F'"' '{print $14}')"
   kill "$rpid" 2>/dev/null; wait "$rpid" 2>/dev/null
@@ -138,7 +144,7 @@ bench_redis() {
   rpid=$!
   pids+=("$rpid")
   for i in $(seq 1 100); do redis-cli -p "$port" ping >/dev/null 2>&1 && break; sleep 0.1; done
-  line=$("${on_client[@]}" redis-benchmark -p "$port" -c $connections -n $((n / 4)) -r "$players" --csv ZADD lb __rand_int__ player:__rand_int__ | tail -1)
+  line=$("${on_client[@]}" redis-benchmark -p "$port" -c $connections --threads "$threads" -n $((n / 4)) -r "$players" --csv ZADD lb __rand_int__ player:__rand_int__ | tail -1)
   record redis.zadd_always.rps "$(echo "$line" | awk -F'"' '{print $4}')"
   record redis.zadd_always.p99_ms "$(echo "$line" | awk -F'"' '{print $14}')"
   kill "$rpid" 2>/dev/null; wait "$rpid" 2>/dev/null

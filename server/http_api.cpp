@@ -233,13 +233,15 @@ HttpResponse HttpApi::Handle(const HttpRequest& req) {
 bool HttpApi::SubmitDeferred(const HttpRequest& req, HttpServer::Responder& respond) {
   if (req.method != "POST" || req.path != "/v1/player/statistics") return false;
   const auto started = Clock::now();
-  auto finish = [this, started](HttpResponse res, const HttpServer::Responder& send) {
-    metrics_data_.Record(Route::kStatistics, res.status,
-                         std::chrono::duration<double>(Clock::now() - started).count());
-    send(std::move(res));
+  auto record = [this, started](int status) {
+    metrics_data_.Record(Route::kStatistics, status, std::chrono::duration<double>(Clock::now() - started).count());
+  };
+  auto answer_now = [&](HttpResponse res) {
+    record(res.status);
+    respond([res = std::move(res)]() mutable { return std::move(res); });
   };
   if (auto refused = Refused(req, Route::kStatistics)) {
-    finish(std::move(*refused), respond);
+    answer_now(std::move(*refused));
     return true;
   }
   try {
@@ -250,8 +252,18 @@ bool HttpApi::SubmitDeferred(const HttpRequest& req, HttpServer::Responder& resp
       ++submissions_in_flight_;
     }
     try {
-      service_.UpdateStatisticsAsync(player, stats, [this, finish, respond, n = stats.size()](const ServiceError* e) {
-        finish(e ? ErrorResponse(e->kind(), e->what()) : UpdatedResponse(n), respond);
+      // Runs on the committing writer, with the next batch waiting: it only
+      // counts the answer and hands it over; the connection's own thread
+      // builds it. The maker holds nothing of this object, which may be gone
+      // by the time it runs.
+      service_.UpdateStatisticsAsync(player, stats, [this, record, respond, n = stats.size()](const ServiceError* e) {
+        if (e) {
+          record(HttpStatus(e->kind()));
+          respond([kind = e->kind(), message = std::string(e->what())] { return ErrorResponse(kind, message); });
+        } else {
+          record(200);
+          respond([n] { return UpdatedResponse(n); });
+        }
         // Notified under the lock: once the count is 0 this object may go.
         std::lock_guard lock(submissions_mutex_);
         if (--submissions_in_flight_ == 0) submissions_done_.notify_all();
@@ -262,7 +274,7 @@ bool HttpApi::SubmitDeferred(const HttpRequest& req, HttpServer::Responder& resp
       throw;
     }
   } catch (...) {
-    finish(ErrorInFlight(), respond);
+    answer_now(ErrorInFlight());
   }
   return true;
 }

@@ -227,8 +227,14 @@ class Session : public std::enable_shared_from_this<Session> {
   // connection's strand like any other.
   bool Defer(const HttpRequest& req, bool keep, unsigned version) {
     auto guard = std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(server_.io.get_executor());
-    HttpServer::Responder respond = [self = shared_from_this(), keep, version, guard](HttpResponse res) {
-      net::post(self->stream_.get_executor(), [self, res = std::move(res), keep, version]() mutable {
+    HttpServer::Responder respond = [self = shared_from_this(), keep, version, guard](HttpServer::AnswerMaker make) {
+      net::post(self->stream_.get_executor(), [self, make = std::move(make), keep, version] {
+        HttpResponse res;
+        try {
+          res = make();
+        } catch (...) {
+          res = JsonError(500, "internal", "internal error");
+        }
         self->Write(std::move(res), keep, version);
       });
     };

@@ -39,8 +39,12 @@ class HttpServer {
  public:
   using Handler = std::function<HttpResponse(const HttpRequest&)>;
   using BlockingTest = std::function<bool(const HttpRequest&)>;
-  /// Sends the answer to one request; callable from any thread, once.
-  using Responder = std::function<void(HttpResponse)>;
+  /// Builds an answer; it runs on the connection's own network thread.
+  using AnswerMaker = std::function<HttpResponse()>;
+  /// Sends the answer to one request; callable from any thread, once. The
+  /// answer is built where it is sent, so the caller (the thread that commits
+  /// a batch, with the next batch waiting behind it) only hands it over.
+  using Responder = std::function<void(AnswerMaker)>;
   /// Runs first, on a network thread, and must not block: true when it took
   /// the request and will answer it through the responder (a submission that
   /// is answered by the thread that commits it), false to leave it to

@@ -255,14 +255,20 @@ TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormatOnTheirOwnList
   // A submission is answered by the writer that commits it, and counted there.
   ASSERT_EQ(PostAs(a, "/v1/player/statistics", R"({"statistics":[{"name":"KestrumbleScore","value":3}]})")->status,
             200);
+  // A commit that fails is counted under the status its answer carries.
+  srv_.store().down = true;
+  ASSERT_EQ(PostAs(a, "/v1/player/statistics", R"({"statistics":[{"name":"KestrumbleScore","value":4}]})")->status,
+            503);
+  srv_.store().down = false;
   srv_.Client().Get("/nowhere");
   EXPECT_EQ(srv_.Client().Get("/metrics")->status, 404);  // the public port never shows them
   ASSERT_NE(srv_.api().metrics_port(), srv_.port());
   // A request is counted once its answer has gone out, so a scrape may come a
-  // moment before the counts: scrape until all five show (the bound only
+  // moment before the counts: scrape until all six show (the bound only
   // guards against a hang).
   const std::string counted[] = {"kestrumble_http_requests_total{route=\"login\",status=\"200\"} 1\n",
                                  "kestrumble_http_requests_total{route=\"statistics\",status=\"200\"} 1\n",
+                                 "kestrumble_http_requests_total{route=\"statistics\",status=\"503\"} 1\n",
                                  "kestrumble_http_requests_total{route=\"other\",status=\"404\"} 1\n",
                                  "kestrumble_http_requests_total{route=\"metrics\",status=\"404\"} 1\n",
                                  "kestrumble_http_request_duration_seconds_count{route=\"leaderboard\"} 1\n"};
@@ -287,9 +293,10 @@ TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormatOnTheirOwnList
   EXPECT_NE(m.find("kestrumble_http_request_duration_seconds_bucket{route=\"leaderboard\",le=\"+Inf\"} 1\n"),
             std::string::npos) << m;
   EXPECT_NE(m.find("kestrumble_http_request_duration_seconds_count{route=\"leaderboard\"} 1\n"), std::string::npos);
-  // The submission's own split, counted before its answer went out.
-  for (const char* line : {"kestrumble_score_batches_total 1\n", "kestrumble_score_writes_total 1\n",
-                           "kestrumble_score_queue_seconds_count 1\n", "kestrumble_score_commit_seconds_count 1\n",
+  // The submissions' own split, counted before their answers went out; only
+  // the commit that went through is timed.
+  for (const char* line : {"kestrumble_score_batches_total 2\n", "kestrumble_score_writes_total 2\n",
+                           "kestrumble_score_queue_seconds_count 2\n", "kestrumble_score_commit_seconds_count 1\n",
                            "kestrumble_score_commit_seconds_bucket{le=\"+Inf\"} 1\n"})
     EXPECT_NE(m.find(line), std::string::npos) << line << m;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <future>
+#include <iterator>
 #include <stdexcept>
 
 #include "server/service_error.h"
@@ -129,12 +130,28 @@ void ScoreBatcher::Commit(std::vector<Pending>& group) {
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
   for (const Pending& p : group) queue_wait_.Observe(std::chrono::duration<double>(started - p.queued).count());
+  // The group's writes are moved into one list (a copy would allocate every
+  // player id on the thread every submission waits for), and moved back
+  // should the submissions have to be committed one by one.
   std::vector<ScoreWrite> single;
   std::vector<ScoreWrite>* all = &group.front().writes;
   if (group.size() > 1) {
-    for (Pending& p : group) single.insert(single.end(), p.writes.begin(), p.writes.end());
+    std::size_t total = 0;
+    for (const Pending& p : group) total += p.writes.size();
+    single.reserve(total);
+    for (Pending& p : group)
+      single.insert(single.end(), std::make_move_iterator(p.writes.begin()), std::make_move_iterator(p.writes.end()));
     all = &single;
   }
+  auto give_back = [&] {
+    if (all != &single) return;
+    auto from = single.begin();
+    for (Pending& p : group) {
+      const auto n = static_cast<std::ptrdiff_t>(p.writes.size());
+      std::move(from, from + n, p.writes.begin());
+      from += n;
+    }
+  };
   batches_.fetch_add(1, std::memory_order_relaxed);
   writes_.fetch_add(all->size(), std::memory_order_relaxed);
   try {
@@ -147,6 +164,7 @@ void ScoreBatcher::Commit(std::vector<Pending>& group) {
   } catch (...) {
     // Something in the group broke the transaction: commit each submission on
     // its own, so one bad write cannot fail the others.
+    give_back();
     for (Pending& p : group) {
       Failure failure;
       try {

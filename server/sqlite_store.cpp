@@ -96,6 +96,11 @@ class SqliteConnection {
   void Bind(sqlite3_stmt* stmt, int index, const std::string& text) {
     Check(sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT), "bind");
   }
+  /// Binds without a copy: `text` must outlive the statement's next reset
+  /// and the clearing of its bindings.
+  void BindBorrowed(sqlite3_stmt* stmt, int index, const std::string& text) {
+    Check(sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC), "bind");
+  }
   void BindBlob(sqlite3_stmt* stmt, int index, const std::string& bytes) {
     Check(sqlite3_bind_blob64(stmt, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT), "bind");
   }
@@ -165,14 +170,16 @@ namespace {
 // Rolls back unless committed, so a failure mid-transaction leaves nothing half-written.
 class Transaction {
  public:
-  explicit Transaction(SqliteConnection& c) : c_(c) { c_.Exec("BEGIN IMMEDIATE"); }
+  // Both prepared once per connection: a batch of scores begins and commits
+  // thousands of times a second.
+  explicit Transaction(SqliteConnection& c) : c_(c) { c_.Step(c_.Prepare("BEGIN IMMEDIATE")); }
   ~Transaction() {
     if (!done_) {
       try { c_.Exec("ROLLBACK"); } catch (...) {}
     }
   }
   void Commit() {
-    c_.Exec("COMMIT");
+    c_.Step(c_.Prepare("COMMIT"));
     done_ = true;
   }
 
@@ -291,10 +298,19 @@ void SqliteStore::ApplyScores(const std::vector<ScoreWrite>& writes) {
   Lease c(*this);
   WriteGate::Pass pass(gate_);
   Transaction tx(*c);
+  sqlite3_stmt* s = c->Prepare(schema::kUpsertScore);
+  // The writes outlive every step here, so their text is bound in place; the
+  // bindings are cleared before `writes` can go.
+  struct Unbind {
+    sqlite3_stmt* s;
+    ~Unbind() {
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+  } unbind{s};
   for (const auto& w : writes) {
-    sqlite3_stmt* s = c->Prepare(schema::kUpsertScore);
-    c->Bind(s, 1, w.statistic);
-    c->Bind(s, 2, w.player_id);
+    c->BindBorrowed(s, 1, w.statistic);
+    c->BindBorrowed(s, 2, w.player_id);
     c->Bind(s, 3, static_cast<std::int64_t>(w.value));
     c->Bind(s, 4, w.achieved_at);
     c->Step(s);

@@ -164,5 +164,57 @@ TEST(ScoreBatcher, AFreeWriterCommitsWhileAnotherIsStillCommitting) {
   EXPECT_EQ(top[0].value, 9);
 }
 
+// A batch that one bad submission breaks is committed again one submission at
+// a time: the others keep exactly their own writes (players, values, times),
+// and only the bad one fails.
+TEST(ScoreBatcher, ABrokenBatchIsRetriedPerSubmissionWithEachOnesOwnWrites) {
+  auto inner = std::make_unique<SqliteStore>(":memory:");
+  for (const char* p : {"p0", "player-one-longer-than-sso", "p2"}) inner->InsertPlayer(p, std::string("h") + p, 1);
+  testing::SwitchableStore store(std::move(inner));
+  test_support::Gate gate;
+  store.hold_commits = &gate;
+  std::vector<ScoreWrite> observed;
+  std::mutex observed_mutex;
+  std::map<std::string, ScoreBatcher::Failure::Kind> outcome;
+  std::mutex outcome_mutex;
+  {
+    ScoreBatcher batcher(
+        store,
+        [&](const std::vector<ScoreWrite>& w) {
+          std::lock_guard lock(observed_mutex);
+          observed.insert(observed.end(), w.begin(), w.end());
+        },
+        16, 1);
+    auto answer = [&](std::string who) {
+      return [&, who](const ScoreBatcher::Failure& f) {
+        std::lock_guard lock(outcome_mutex);
+        outcome[who] = f.kind;
+      };
+    };
+    batcher.SubmitAsync({{"p0", "S", 1, 1}}, answer("p0"));
+    ASSERT_TRUE(gate.WaitForEntered(1));
+    // Queued behind the held commit, so the next one takes all three at once.
+    batcher.SubmitAsync({{"player-one-longer-than-sso", "S", 11, 2}}, answer("one"));
+    batcher.SubmitAsync({{"nobody", "S", 5, 3}}, answer("nobody"));
+    batcher.SubmitAsync({{"p2", "S", 22, 4}, {"p2", "T", 23, 5}}, answer("p2"));
+    gate.Open();
+  }
+  using Kind = ScoreBatcher::Failure::Kind;
+  EXPECT_EQ(outcome, (std::map<std::string, Kind>{{"nobody", Kind::kService}, {"one", Kind::kNone},
+                                                  {"p0", Kind::kNone}, {"p2", Kind::kNone}}));
+  store.hold_commits = nullptr;
+  const auto s = store.Top("S", 0, 10);
+  std::map<std::string, int> board;
+  for (const auto& e : s) board[e.player_id] = e.value;
+  EXPECT_EQ(board, (std::map<std::string, int>{{"p0", 1}, {"p2", 22}, {"player-one-longer-than-sso", 11}}));
+  ASSERT_EQ(store.Top("T", 0, 10).size(), 1u);
+  EXPECT_EQ(store.Top("T", 0, 10)[0].value, 23);
+  std::vector<std::tuple<std::string, std::string, int, std::int64_t>> seen;
+  for (const auto& w : observed) seen.emplace_back(w.player_id, w.statistic, w.value, w.achieved_at);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::tuple<std::string, std::string, int, std::int64_t>>{
+                      {"p0", "S", 1, 1}, {"p2", "S", 22, 4}, {"p2", "T", 23, 5}, {"player-one-longer-than-sso", "S", 11, 2}}));
+}
+
 }  // namespace
 }  // namespace server

@@ -3,15 +3,32 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/options.h"
 
-namespace fw { class SdlRenderer; }
+namespace fw {
+class Renderer;
+class SdlRenderer;
+}  // namespace fw
 
 namespace app {
 
-int RunHeadless(const Options& options);
+class GameWorld;
+
+/// Makes the renderer a headless screenshot draws with; null with `error` when it cannot.
+using OffscreenRendererMaker = std::function<std::unique_ptr<fw::Renderer>(GameWorld& world, std::string& error)>;
+
+/// A headless run; a --screenshot needs `offscreen` (only the window program has one).
+int RunHeadless(const Options& options, const OffscreenRendererMaker& offscreen = {});
+/// Every run that needs the platform's window or an offscreen renderer: the
+/// window, a watched replay, a headless screenshot. The window program runs it
+/// in this process; the headless program hands it to the window program in
+/// place (exec, the same arguments), or returns 1 with the reason it cannot.
+int RunWithWindow(const Options& options, char** argv);
 int RunWindow(const Options& options);
 /// Watching --replay FILE in the window.
 int RunReplayWindow(const Options& options);

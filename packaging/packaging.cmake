@@ -16,6 +16,7 @@ include(${pkg_dir}/manpages.cmake)
 
 # --- the game -------------------------------------------------------------
 install(TARGETS kestrumble RUNTIME DESTINATION ${KESTRUMBLE_GAME_BINDIR} COMPONENT game)
+install(TARGETS kestrumble-window RUNTIME DESTINATION ${KESTRUMBLE_WINDOW_DIR} COMPONENT game)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${KESTRUMBLE_GAME_DATADIR} COMPONENT game
   PATTERN "*.md" EXCLUDE)
 kestrumble_install_docs(game kestrumble)

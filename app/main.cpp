@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    if (options->headless && !options->screenshot) return app::RunHeadless(*options);
+    if (app::PlaysHeadlessAlone(*options)) return app::RunHeadless(*options);
     return app::RunWithWindow(*options, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kestrumble: %s\n", e.what());

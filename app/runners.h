@@ -24,10 +24,17 @@ using OffscreenRendererMaker = std::function<std::unique_ptr<fw::Renderer>(GameW
 
 /// A headless run; a --screenshot needs `offscreen` (only the window program has one).
 int RunHeadless(const Options& options, const OffscreenRendererMaker& offscreen = {});
-/// Every run that needs the platform's window or an offscreen renderer: the
-/// window, a watched replay, a headless screenshot. The window program runs it
-/// in this process; the headless program hands it to the window program in
-/// place (exec, the same arguments), or returns 1 with the reason it cannot.
+/// A headless run that draws nothing and talks to no server (its board is the
+/// embedded one, or none): the headless program plays it itself.
+inline bool PlaysHeadlessAlone(const Options& options) {
+  const bool network = options.leaderboard.rfind("http://", 0) == 0 || options.leaderboard.rfind("https://", 0) == 0;
+  return options.headless && !options.screenshot && !network && !options.watch;
+}
+/// Every other run: the window, a watched replay, a headless screenshot, a
+/// run against a server. The window program (which has the window, the sound
+/// device and the network client) runs it in this process; the headless
+/// program hands it to the window program in place (exec, the same
+/// arguments), or returns 1 with the reason it cannot.
 int RunWithWindow(const Options& options, char** argv);
 int RunWindow(const Options& options);
 /// Watching --replay FILE in the window.

@@ -1,8 +1,9 @@
-// The headless program's way to a window: the window, its sound and the
-// offscreen renderer live in the window program, so a headless match never
-// loads SDL, fontconfig or OpenAL. A run that needs them becomes that program
-// in place (exec: the same process, arguments, environment and folder), so a
-// player still starts the game with one command.
+// The headless program's way to a window: the window, its sound, the
+// offscreen renderer and the network client live in the window program, so a
+// headless match on the embedded board never loads SDL, fontconfig, OpenAL,
+// the HTTP client or TLS. A run that needs them becomes that program in place
+// (exec: the same process, arguments, environment and folder), so a player
+// still starts the game with one command.
 #include <unistd.h>
 
 #include <cerrno>

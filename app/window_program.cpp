@@ -1,4 +1,4 @@
-// The window program's runs: everything that draws, in this process.
+// The window program's runs: everything that draws or talks to a server, in this process.
 #include <memory>
 #include <string>
 

@@ -1,6 +1,7 @@
-// The game's two programs: `kestrumble` plays headless with no window or sound
-// library loaded, and hands every run that draws to the window program, found
-// beside it (a build folder) or in its installed helper folder.
+// The game's two programs: `kestrumble` plays headless with no window, sound
+// or network library loaded, and hands every run that draws or talks to a
+// server to the window program, found beside it (a build folder) or in its
+// installed helper folder.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,11 +41,12 @@ void Place(const fs::path& from, const fs::path& to) {
   if (ec) fs::copy_file(from, to);
 }
 
-TEST(WindowProgram, OnlyTheWindowProgramLoadsTheWindowAndSoundLibraries) {
+TEST(WindowProgram, OnlyTheWindowProgramLoadsTheWindowSoundAndNetworkLibraries) {
   const std::string headless = LoadedLibraries(kGame);
   const std::string window = LoadedLibraries(kWindowProgram);
   ASSERT_NE(headless.find("libc.so"), std::string::npos) << headless;
-  for (const char* library : {"libSDL2-2.0.so", "libSDL2_image", "libSDL2_ttf", "libfontconfig", "libopenal"}) {
+  for (const char* library :
+       {"libSDL2-2.0.so", "libSDL2_image", "libSDL2_ttf", "libfontconfig", "libopenal", "libcpp-httplib", "libssl"}) {
     EXPECT_EQ(headless.find(library), std::string::npos) << library << " in the headless program:\n" << headless;
     EXPECT_NE(window.find(library), std::string::npos) << library << " not in the window program:\n" << window;
   }

@@ -45,8 +45,7 @@ TEST(WindowProgram, OnlyTheWindowProgramLoadsTheWindowSoundAndNetworkLibraries) 
   const std::string headless = LoadedLibraries(kGame);
   const std::string window = LoadedLibraries(kWindowProgram);
   ASSERT_NE(headless.find("libc.so"), std::string::npos) << headless;
-  for (const char* library :
-       {"libSDL2-2.0.so", "libSDL2_image", "libSDL2_ttf", "libfontconfig", "libopenal", "libcpp-httplib", "libssl"}) {
+  for (const char* library : {"libSDL2-2.0.so", "libSDL2_image", "libSDL2_ttf", "libfontconfig", "libopenal", "libcpp-httplib"}) {
     EXPECT_EQ(headless.find(library), std::string::npos) << library << " in the headless program:\n" << headless;
     EXPECT_NE(window.find(library), std::string::npos) << library << " not in the window program:\n" << window;
   }

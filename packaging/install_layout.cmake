@@ -14,6 +14,8 @@ file(RELATIVE_PATH KESTRUMBLE_INSTALLED_ASSETS
 set(KESTRUMBLE_WINDOW_DIR "${CMAKE_INSTALL_LIBEXECDIR}/kestrumble")
 file(RELATIVE_PATH KESTRUMBLE_INSTALLED_WINDOW_PROGRAM
   "/prefix/${KESTRUMBLE_GAME_BINDIR}" "/prefix/${KESTRUMBLE_WINDOW_DIR}/kestrumble-window")
+file(RELATIVE_PATH KESTRUMBLE_INSTALLED_ASSETS_FROM_HELPERS
+  "/prefix/${KESTRUMBLE_WINDOW_DIR}" "/prefix/${KESTRUMBLE_GAME_DATADIR}")
 
 # Release builds carry debug information, which the packages split off into
 # -dbgsym packages; -g changes no generated code, so timings and traces stay.

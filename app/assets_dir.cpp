@@ -18,8 +18,9 @@ std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& 
   if (given) return *given;
   if (!search.executable.empty()) {
     const std::filesystem::path bin = search.executable.parent_path();
-    if (!search.installedRelative.empty()) {
-      const std::filesystem::path installed = (bin / search.installedRelative).lexically_normal();
+    for (const std::filesystem::path& relative : {search.installedRelative, search.helperRelative}) {
+      if (relative.empty()) continue;
+      const std::filesystem::path installed = (bin / relative).lexically_normal();
       if (HoldsScenes(installed)) return installed;
     }
     // build/<preset>/app/kestrumble -> <source>/assets
@@ -37,6 +38,7 @@ std::filesystem::path FindAssetsDir(const std::optional<std::filesystem::path>& 
   search.executable = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) search.executable.clear();
   search.installedRelative = KESTRUMBLE_INSTALLED_ASSETS;
+  search.helperRelative = KESTRUMBLE_INSTALLED_ASSETS_FROM_HELPERS;
   search.sourceAssets = KESTRUMBLE_ASSETS_DIR;
   return FindAssetsDir(given, search);
 }

@@ -12,9 +12,11 @@ struct AssetsSearch {
   std::filesystem::path executable;        ///< the running program; empty when unknown
   std::filesystem::path installedRelative;  ///< from the program's folder to the installed data
   std::filesystem::path sourceAssets;       ///< the source tree's assets/ the program was built from
+  std::filesystem::path helperRelative{};   ///< from the helper programs' folder (the window program's) to the same data
 };
 
-/// --assets when given; else the data installed beside the program; else an
+/// --assets when given; else the data installed beside the program (or beside
+/// the game, for its window program in its own folder); else an
 /// assets/ folder above the program (its build tree inside the source tree);
 /// else the source tree it was built from. When none holds scenes/, the last
 /// candidate, so the error that follows names a real place to look.

@@ -6,12 +6,11 @@
 #include "app/replay_playback.h"
 #include "app/runners.h"
 #include "app/trace_observer.h"
-#include "framework/platform/sdl/sdl_renderer.h"
 #include "framework/replay/replay_reader.h"
 
 namespace app {
 
-int RunHeadless(const Options& options) {
+int RunHeadless(const Options& options, const OffscreenRendererMaker& makeOffscreen) {
   std::optional<fw::Replay> replay;
   if (options.replay) {
     WatchableReplay loaded = LoadWatchableReplay(*options.replay, options.assetsDir);
@@ -34,14 +33,10 @@ int RunHeadless(const Options& options) {
     TraceObserver* t = trace.get();
     world.log().AddObserver([t](std::string_view line) { t->OnLog(line); });
   }
-  std::unique_ptr<fw::SdlRenderer> offscreen;
+  std::unique_ptr<fw::Renderer> offscreen;
   if (options.screenshot) {
-    fw::SdlRendererConfig config;
-    config.assetsDir = world.assetsDir();
-    config.offscreen = true;
-    config.log = &world.log();
-    std::string error;
-    offscreen = fw::SdlRenderer::Create(config, &error);
+    std::string error = "this program draws nothing";
+    if (makeOffscreen) offscreen = makeOffscreen(world, error);
     if (!offscreen) {
       std::fprintf(stderr, "kestrumble: cannot render offscreen for the screenshot: %s\n", error.c_str());
       return 1;

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "app/leaderboard_embedded_transport.h"
+#include "app/leaderboard_network_transport.h"
 #include "framework/services/leaderboard_async_client.h"
-#include "framework/services/leaderboard_http_transport.h"
 
 namespace fw {
 
@@ -19,7 +19,7 @@ std::unique_ptr<LeaderboardClient> CreateLeaderboardClient(const std::string& en
     if (verifier) embedded->SetVerifier(std::move(verifier), verifiedStatistic);
     transport = std::move(embedded);
   } else if (endpoint.rfind("http://", 0) == 0 || endpoint.rfind("https://", 0) == 0) {
-    transport = std::make_unique<HttpLeaderboardTransport>(endpoint, timeout);
+    transport = CreateNetworkLeaderboardTransport(endpoint, timeout);
   } else {
     throw std::invalid_argument("--leaderboard wants embedded, embedded:PATH, http://HOST:PORT or https://HOST, not '" +
                                 endpoint + "'");

@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    if (options->headless) return app::RunHeadless(*options);
-    return options->replay ? app::RunReplayWindow(*options) : app::RunWindow(*options);
+    if (app::PlaysHeadlessAlone(*options)) return app::RunHeadless(*options);
+    return app::RunWithWindow(*options, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kestrumble: %s\n", e.what());
     return 1;

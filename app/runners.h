@@ -3,15 +3,39 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/options.h"
 
-namespace fw { class SdlRenderer; }
+namespace fw {
+class Renderer;
+class SdlRenderer;
+}  // namespace fw
 
 namespace app {
 
-int RunHeadless(const Options& options);
+class GameWorld;
+
+/// Makes the renderer a headless screenshot draws with; null with `error` when it cannot.
+using OffscreenRendererMaker = std::function<std::unique_ptr<fw::Renderer>(GameWorld& world, std::string& error)>;
+
+/// A headless run; a --screenshot needs `offscreen` (only the window program has one).
+int RunHeadless(const Options& options, const OffscreenRendererMaker& offscreen = {});
+/// A headless run that draws nothing and talks to no server (its board is the
+/// embedded one, or none): the headless program plays it itself.
+inline bool PlaysHeadlessAlone(const Options& options) {
+  const bool network = options.leaderboard.rfind("http://", 0) == 0 || options.leaderboard.rfind("https://", 0) == 0;
+  return options.headless && !options.screenshot && !network && !options.watch;
+}
+/// Every other run: the window, a watched replay, a headless screenshot, a
+/// run against a server. The window program (which has the window, the sound
+/// device and the network client) runs it in this process; the headless
+/// program hands it to the window program in place (exec, the same
+/// arguments), or returns 1 with the reason it cannot.
+int RunWithWindow(const Options& options, char** argv);
 int RunWindow(const Options& options);
 /// Watching --replay FILE in the window.
 int RunReplayWindow(const Options& options);

@@ -29,7 +29,7 @@ struct PageMatch {
 
 }  // namespace
 
-int RunHeadless(const Options& options) {
+int RunHeadless(const Options& options, const OffscreenRendererMaker& /*offscreen*/) {
   if (options.replay || options.screenshot) {
     std::fprintf(stderr, "kestrumble: the page plays headless only live matches (no --replay, no --screenshot)\n");
     return 2;

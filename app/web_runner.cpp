@@ -165,3 +165,14 @@ int RunWindow(const Options& options) {
 }
 
 }  // namespace app
+
+namespace app {
+
+// The page is one program: what needs its canvas runs here, and a headless
+// run with a screenshot is refused by the page's headless runner.
+int RunWithWindow(const Options& options, char** /*argv*/) {
+  if (options.headless) return RunHeadless(options);
+  return options.replay ? RunReplayWindow(options) : RunWindow(options);
+}
+
+}  // namespace app

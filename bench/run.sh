@@ -9,6 +9,7 @@ build=${1:-$root/build/release}
 json=${2:-$root/build/bench.json}
 bin=$build/bench
 game=$build/app/kestrumble
+window=$build/app/kestrumble-window  # what a windowed `kestrumble` becomes
 work=$(mktemp -d /tmp/kestrumble-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 xvfb=(xvfb-run -a -s "-screen 0 1280x720x24")
@@ -150,12 +151,14 @@ start_ms() {
     "$game" --scene Menu --frames 1 --offline --data-dir "$2" >/dev/null 2>"$work/startchild.txt"
   calc "($(value first_frame_ns "$work/start.txt") - $(value launch_ns "$work/startchild.txt")) / 1e6"
 }
-# Cold: the game's executable, its libraries, its assets and the data folder
+# Cold: the game's executables (the headless one a player starts and the window
+# program it becomes), their libraries, its assets and the data folder
 # (its sprite cache) dropped from the page cache (dd's nocache drops a file's
 # clean pages; where the kernel keeps them anyway the run is warmer than cold,
 # never colder), an empty shader cache.
 drop_game_files() {
-  { echo "$game"; ldd "$game" | awk '/=>/ { print $3 }'; find "$root/assets" "$@" -type f; } | while read -r f; do
+  { echo "$game"; echo "$window"; ldd "$game" "$window" | awk '/=>/ { print $3 }' | sort -u
+    find "$root/assets" "$@" -type f; } | while read -r f; do
     [ -f "$f" ] && dd if="$f" iflag=nocache count=0 status=none 2>/dev/null
   done
 }

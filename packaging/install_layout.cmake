@@ -10,6 +10,12 @@ set(KESTRUMBLE_SERVER_DATADIR "${CMAKE_INSTALL_DATADIR}/kestrumble-server")
 # moved anywhere (another prefix, a DESTDIR, a package root).
 file(RELATIVE_PATH KESTRUMBLE_INSTALLED_ASSETS
   "/prefix/${KESTRUMBLE_GAME_BINDIR}" "/prefix/${KESTRUMBLE_GAME_DATADIR}")
+# The window program is the game's own helper, not a command of its own.
+set(KESTRUMBLE_WINDOW_DIR "${CMAKE_INSTALL_LIBEXECDIR}/kestrumble")
+file(RELATIVE_PATH KESTRUMBLE_INSTALLED_WINDOW_PROGRAM
+  "/prefix/${KESTRUMBLE_GAME_BINDIR}" "/prefix/${KESTRUMBLE_WINDOW_DIR}/kestrumble-window")
+file(RELATIVE_PATH KESTRUMBLE_INSTALLED_ASSETS_FROM_HELPERS
+  "/prefix/${KESTRUMBLE_WINDOW_DIR}" "/prefix/${KESTRUMBLE_GAME_DATADIR}")
 
 # Release builds carry debug information, which the packages split off into
 # -dbgsym packages; -g changes no generated code, so timings and traces stay.

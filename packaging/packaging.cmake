@@ -16,6 +16,7 @@ include(${pkg_dir}/manpages.cmake)
 
 # --- the game -------------------------------------------------------------
 install(TARGETS kestrumble RUNTIME DESTINATION ${KESTRUMBLE_GAME_BINDIR} COMPONENT game)
+install(TARGETS kestrumble-window RUNTIME DESTINATION ${KESTRUMBLE_WINDOW_DIR} COMPONENT game)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${KESTRUMBLE_GAME_DATADIR} COMPONENT game
   PATTERN "*.md" EXCLUDE)
 kestrumble_install_docs(game kestrumble)
@@ -42,7 +43,7 @@ kestrumble_install_docs(server kestrumble-server)
 # Everything the install rules take from the build, so `make package` builds
 # only these before CPack (not the tests and benchmarks).
 add_custom_target(kestrumble_installables)
-add_dependencies(kestrumble_installables kestrumble kestrumble-server kestrumble_desktop kestrumble_changelog)
+add_dependencies(kestrumble_installables kestrumble kestrumble-window kestrumble-server kestrumble_desktop kestrumble_changelog)
 if(TARGET kestrumble_man_pages)
   add_dependencies(kestrumble_installables kestrumble_man_pages)
 endif()

@@ -85,12 +85,16 @@ play() {
     --data-dir "$work/$name-data" --trace "$work/$name.jsonl" >"$work/$name.out" 2>&1) ||
     { cat "$work/$name.out" >&2; fail "the $name game failed"; }
   cmp -s "$work/built.jsonl" "$work/$name.jsonl" || fail "the $name game played another match than the built one"
+  # Drawing goes through the window program the package installs beside the game.
+  (cd "$work" && hidden_source "$game" --headless --scene Menu --offline --data-dir "$work/$name-data" \
+    --screenshot "$work/$name-menu.png" --at 0.2 >"$work/$name-shot.out" 2>&1) && [ -s "$work/$name-menu.png" ] ||
+    { cat "$work/$name-shot.out" >&2; fail "the $name game could not draw its menu through its window program"; }
 }
 (cd "$work" && "$build/app/kestrumble" --headless --scene Juego --bot --seed 7 --dt 0.02 --seconds 40 \
   --data-dir "$work/built-data" --trace "$work/built.jsonl" >/dev/null 2>&1) || fail "the built game failed"
 grep -q '"ev":"drop"' "$work/built.jsonl" || fail "the built game's match dropped nothing"
 play "$root/usr/games/kestrumble" installed
-echo "package_check: the installed game played a bot match from its own data"
+echo "package_check: the installed game played a bot match and drew its menu from its own data"
 
 # The installed server with its unit's settings (CI has no systemd running):
 # the unit's Environment= defaults, then /etc/default, then its ExecStart, with

@@ -37,6 +37,13 @@ TEST_F(AssetsDirTest, FindsTheDataInstalledBesideTheProgramFirst) {
   EXPECT_EQ(FindAssetsDir(std::nullopt, search), installed);
 }
 
+TEST_F(AssetsDirTest, TheWindowProgramInItsOwnFolderFindsTheGamesData) {
+  const fs::path installed = Data("usr/share/kestrumble");
+  AssetsSearch search{Program("usr/libexec/kestrumble/kestrumble-window"), "../share/kestrumble", root_ / "src/assets",
+                      "../../share/kestrumble"};
+  EXPECT_EQ(FindAssetsDir(std::nullopt, search), installed);
+}
+
 TEST_F(AssetsDirTest, FallsBackInOrder) {
   struct Case {
     const char* name;

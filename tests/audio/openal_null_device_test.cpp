@@ -163,12 +163,34 @@ TEST_F(OpenAlNullDevice, LoopsMadeAsideStartOnceMadeAndNothingWaitsForThem) {
   EXPECT_TRUE(lines_.empty()) << lines_.front();
 }
 
+// The first frame has the CPUs to itself: no loop's thread starts before the
+// first Update is over, and the next one starts them all.
+TEST_F(OpenAlNullDevice, LoopsMadeAsideStartOnlyAfterTheFirstFrame) {
+  audio_->SetLoopMaking(fw::OpenAlAudioBackend::LoopMaking::kOnThreads);
+  const VoiceId music = audio_->CreateVoice(AudioGroup::kMusic);
+  const VoiceId hum = audio_->CreateVoice(AudioGroup::kSounds);
+  audio_->SetClip(music, "menu_music");
+  audio_->SetClip(hum, "enemy");
+  audio_->Play(music, true);
+  EXPECT_EQ(audio_->LoopsBeingMadeAside(), 0u);
+  audio_->Update(0.016);  // the first frame
+  EXPECT_EQ(audio_->LoopsBeingMadeAside(), 0u);
+  EXPECT_EQ(audio_->CachedBuffers(), 0u);
+  audio_->Update(0.016);
+  EXPECT_EQ(audio_->LoopsBeingMadeAside() + audio_->CachedBuffers(), 2u) << "both loops under way or made";
+  ASSERT_TRUE(WaitFor([&] { return audio_->CachedBuffers() == 2u; }, 60.0));
+  EXPECT_TRUE(audio_->IsPlaying(music));
+  EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
 // A backend closed while its music is still being made waits for it and goes quietly.
 TEST_F(OpenAlNullDevice, ClosingWhileALoopIsMadeAsideIsSafe) {
   audio_->SetLoopMaking(fw::OpenAlAudioBackend::LoopMaking::kOnThreads);
   const VoiceId music = audio_->CreateVoice(AudioGroup::kMusic);
   audio_->SetClip(music, "gameover_music");
   audio_->Play(music, true);
+  audio_->Update(0.016);
+  audio_->Update(0.016);  // the thread starts here
   audio_.reset();
   EXPECT_TRUE(lines_.empty()) << lines_.front();
 }

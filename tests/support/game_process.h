@@ -23,11 +23,11 @@ inline std::string ShellQuote(const std::string& s) {
   return q + "'";
 }
 
-/// `kestrumble --headless` and the arguments; returns when it has ended.
-inline GameProcess RunGameProcess(const std::vector<std::string>& args) {
-  std::string command = ShellQuote(KESTRUMBLE_BINARY_DIR "/app/kestrumble") + " --headless";
+/// `program` with the arguments, exactly as given; returns when it has ended.
+inline GameProcess RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  std::string command = ShellQuote(program);
   for (const auto& a : args) command += " " + ShellQuote(a);
-  // exec, so the status is the game's own and a crash shows as its signal
+  // exec, so the status is the program's own and a crash shows as its signal
   command = "exec " + command + " 2>&1";
   GameProcess run;
   if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -38,6 +38,13 @@ inline GameProcess RunGameProcess(const std::vector<std::string>& args) {
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   }
   return run;
+}
+
+/// `kestrumble --headless` and the arguments; returns when it has ended.
+inline GameProcess RunGameProcess(const std::vector<std::string>& args) {
+  std::vector<std::string> all{"--headless"};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunProgram(KESTRUMBLE_BINARY_DIR "/app/kestrumble", all);
 }
 
 }  // namespace test_support

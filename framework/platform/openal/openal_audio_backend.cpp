@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "framework/audio/synthesizer.h"
 #include "framework/runtime/debug_log.h"
@@ -14,6 +19,14 @@ namespace {
 
 ALCdevice* AsDevice(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* AsContext(void* p) { return static_cast<ALCcontext*>(p); }
+
+// A loop made aside gives way to the frames: on a busy or single CPU the
+// main thread, which draws them, goes first and the music comes a little later.
+void GiveWayToTheFrames() {
+#if defined(__linux__)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
 
 }  // namespace
 
@@ -68,10 +81,7 @@ unsigned OpenAlAudioBackend::Buffer(std::string_view clip) {
   if (auto it = buffers_.find(clip); it != buffers_.end()) return it->second;
   if (reported_.count(clip)) return 0;  // known to be unknown
   if (context_ && loopMaking_ != LoopMaking::kAtOnce && SynthesizedClipLoops(clip)) {
-    if (deferred_.emplace(clip).second && loopMaking_ == LoopMaking::kOnThreads)
-      making_.emplace(std::string(clip), std::async(std::launch::async, [name = std::string(clip), rate = sampleRate_] {
-                        return SynthesizeClip(name, rate);
-                      }));
+    if (deferred_.emplace(clip).second && loopMaking_ == LoopMaking::kOnThreads) toMakeAside_.emplace_back(clip);
     return 0;
   }
   return MakeNow(clip);
@@ -251,6 +261,17 @@ void OpenAlAudioBackend::MakeOneDeferredClip() {
   AttachMadeClip(clip, buffer);
 }
 
+void OpenAlAudioBackend::StartMakingAside() {
+  for (std::string& clip : toMakeAside_) {
+    auto made = std::async(std::launch::async, [name = clip, rate = sampleRate_] {
+      GiveWayToTheFrames();
+      return SynthesizeClip(name, rate);
+    });
+    making_.emplace(std::move(clip), std::move(made));
+  }
+  toMakeAside_.clear();
+}
+
 void OpenAlAudioBackend::TakeClipsMadeAside() {
   for (auto it = making_.begin(); it != making_.end();) {
     if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
@@ -287,8 +308,12 @@ void OpenAlAudioBackend::AttachMadeClip(const std::string& clip, unsigned buffer
 
 void OpenAlAudioBackend::Update(double) {
   if (!context_) return;
+  // Nothing is made before the first frame is shown, on this thread or
+  // another: no thread competes with that frame for a CPU.
+  const bool shown = ++updates_ > 1;
+  if (shown && !toMakeAside_.empty()) StartMakingAside();
   if (!making_.empty()) TakeClipsMadeAside();
-  else if (++updates_ > 1 && !deferred_.empty()) MakeOneDeferredClip();
+  else if (shown && loopMaking_ == LoopMaking::kInALaterUpdate && !deferred_.empty()) MakeOneDeferredClip();
   for (auto& [id, voice] : voices_) {
     std::erase_if(voice.oneShots, [this](unsigned s) {
       ALint state = AL_STOPPED;

@@ -48,7 +48,8 @@ class OpenAlAudioBackend final : public AudioBackend {
   enum class LoopMaking {
     kAtOnce,          ///< in the call that asks for it
     kInALaterUpdate,  ///< in a later Update (never the first, one clip per Update): no threads needed
-    kOnThreads,       ///< on a thread of its own, taken up by the first Update after it is ready
+    kOnThreads,       ///< on a thread of its own, started by a later Update (never the first) and
+                      ///< taken up by the first Update after it is ready
   };
   /// Made later, a loop's voices count as playing meanwhile and start once it
   /// is made, so the first frame does not wait for it; on threads, no frame
@@ -57,6 +58,8 @@ class OpenAlAudioBackend final : public AudioBackend {
 
   /// Buffers made so far (for tests: clips are cached by name).
   std::size_t CachedBuffers() const { return buffers_.size(); }
+  /// Loops being made on threads now (for tests).
+  std::size_t LoopsBeingMadeAside() const { return making_.size(); }
 
  private:
   struct Voice {
@@ -79,6 +82,7 @@ class OpenAlAudioBackend final : public AudioBackend {
   void CheckError(const char* what);
   unsigned Upload(std::string_view clip, const ClipData& data);  ///< 0 for an empty clip
   void MakeOneDeferredClip();
+  void StartMakingAside();  ///< a thread for each loop in toMakeAside_
   unsigned MakeNow(std::string_view clip);
   void TakeClipsMadeAside();
   void AttachMadeClip(const std::string& clip, unsigned buffer);  ///< to the voices waiting for it
@@ -96,6 +100,7 @@ class OpenAlAudioBackend final : public AudioBackend {
   LoopMaking loopMaking_ = LoopMaking::kAtOnce;
   std::uint64_t updates_ = 0;
   std::set<std::string, std::less<>> deferred_;  ///< loops asked for, not made yet
+  std::vector<std::string> toMakeAside_;  ///< loops to make aside once the first frame is shown
   std::map<std::string, std::future<ClipData>, std::less<>> making_;  ///< loops being made aside
 };
 

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "server/metric_text.h"
+
 namespace server {
 
 const char* RouteName(Route route) {
@@ -32,8 +34,7 @@ void Metrics::Record(Route route, int status, double seconds) {
 
 std::string Metrics::Render() const {
   std::ostringstream out;
-  out << "# HELP kestrumble_http_requests_total HTTP requests answered, by route and status.\n"
-      << "# TYPE kestrumble_http_requests_total counter\n";
+  WriteMetricHeader(out, "kestrumble_http_requests_total", "counter", "HTTP requests answered, by route and status.");
   for (std::size_t i = 0; i < kRoutes; ++i)
     for (std::size_t s = 0; s < kStatuses.size(); ++s) {
       const auto n = routes_[i].by_status[s].load(std::memory_order_relaxed);
@@ -41,8 +42,8 @@ std::string Metrics::Render() const {
       out << "kestrumble_http_requests_total{route=\"" << RouteName(static_cast<Route>(i)) << "\",status=\""
           << (kStatuses[s] ? std::to_string(kStatuses[s]) : std::string("other")) << "\"} " << n << "\n";
     }
-  out << "# HELP kestrumble_http_request_duration_seconds Time from routing to the answer, by route.\n"
-      << "# TYPE kestrumble_http_request_duration_seconds histogram\n";
+  WriteMetricHeader(out, "kestrumble_http_request_duration_seconds", "histogram",
+                    "Time from routing to the answer, by route.");
   for (std::size_t i = 0; i < kRoutes; ++i)
     routes_[i].latency.Render(out, "kestrumble_http_request_duration_seconds",
                               std::string("route=\"") + RouteName(static_cast<Route>(i)) + "\"");

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "server/metric_text.h"
 #include "server/service_error.h"
 
 namespace server {
@@ -112,18 +113,16 @@ ScoreBatcher::Failure CurrentFailure() {
 }  // namespace
 
 void ScoreBatcher::RenderMetrics(std::ostream& out) const {
-  out << "# HELP kestrumble_score_queue_seconds Time a score submission waits until a writer takes it.\n"
-      << "# TYPE kestrumble_score_queue_seconds histogram\n";
+  WriteMetricHeader(out, "kestrumble_score_queue_seconds", "histogram",
+                    "Time a score submission waits until a writer takes it.");
   queue_wait_.Render(out, "kestrumble_score_queue_seconds", "");
-  out << "# HELP kestrumble_score_commit_seconds Time the store takes to commit one batch of submissions.\n"
-      << "# TYPE kestrumble_score_commit_seconds histogram\n";
+  WriteMetricHeader(out, "kestrumble_score_commit_seconds", "histogram",
+                    "Time the store takes to commit one batch of submissions.");
   commit_time_.Render(out, "kestrumble_score_commit_seconds", "");
-  out << "# HELP kestrumble_score_batches_total Batches of score submissions committed or failed.\n"
-      << "# TYPE kestrumble_score_batches_total counter\n"
-      << "kestrumble_score_batches_total " << batches_.load(std::memory_order_relaxed) << "\n"
-      << "# HELP kestrumble_score_writes_total Score writes in those batches.\n"
-      << "# TYPE kestrumble_score_writes_total counter\n"
-      << "kestrumble_score_writes_total " << writes_.load(std::memory_order_relaxed) << "\n";
+  WriteMetricHeader(out, "kestrumble_score_batches_total", "counter", "Batches of score submissions committed or failed.");
+  out << "kestrumble_score_batches_total " << batches_.load(std::memory_order_relaxed) << "\n";
+  WriteMetricHeader(out, "kestrumble_score_writes_total", "counter", "Score writes in those batches.");
+  out << "kestrumble_score_writes_total " << writes_.load(std::memory_order_relaxed) << "\n";
 }
 
 void ScoreBatcher::Commit(std::vector<Pending>& group) {

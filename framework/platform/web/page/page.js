@@ -147,7 +147,9 @@
   }
   startGame();
 
-  if ("serviceWorker" in navigator && (location.protocol === "https:" || location.hostname === "localhost" ||
+  // The benchmarks' match page is no player's: its cache's filling would
+  // share the cores with the match it measures.
+  if (!headless && "serviceWorker" in navigator && (location.protocol === "https:" || location.hostname === "localhost" ||
                                        location.hostname === "127.0.0.1")) {
     navigator.serviceWorker.register("service-worker.js").catch(function () {});
   }

@@ -133,18 +133,26 @@ function renderers() {
   return pids;
 }
 
-// The renderer that runs the page's script: of the renderers started for
-// its context (another may hold a worker, or wait as a spare), the one whose
-// main thread runs a short busy loop evaluated in the page.
-async function pageRenderer(page, before) {
-  const fresh = [...renderers()].filter(pid => !before.has(pid));
+// The renderer that runs the page's script: of the browser's renderers
+// (another may hold a worker, the browser's own interface, or wait as a
+// spare), the one whose main thread runs a short busy loop
+// evaluated in the page, twice in a row (another renderer may happen to be
+// busy during one loop, hardly during two).
+async function pageRenderer(page) {
+  const candidates = [...renderers()];
   const ms = pid => { try { return mainThreadMs(pid); } catch { return 0; } };  // a spare may be gone
-  for (let attempt = 0; attempt < 3; attempt++) {
-    const start = new Map(fresh.map(pid => [pid, ms(pid)]));
+  const busiest = async () => {
+    const start = new Map(candidates.map(pid => [pid, ms(pid)]));
     await page.evaluate(() => { const end = performance.now() + 50; while (performance.now() < end); });
-    const ran = fresh.map(pid => ({pid, ms: ms(pid) - start.get(pid)})).sort((a, b) => b.ms - a.ms);
-    // Half the loop at least: the cores may be shared, the other renderers idle.
-    if (ran.length && ran[0].ms >= 25) return ran[0].pid;
+    const ran = candidates.map(pid => ({pid, ms: ms(pid) - start.get(pid)})).sort((a, b) => b.ms - a.ms);
+    // Half the loop at least: the cores may be shared.
+    return ran.length && ran[0].ms >= 25 ? ran[0].pid : null;
+  };
+  let last = null;
+  for (let attempt = 0; attempt < 6; attempt++) {
+    const pid = await busiest();
+    if (pid !== null && pid === last) return pid;
+    last = pid;
   }
   return null;
 }
@@ -153,7 +161,6 @@ async function pageRenderer(page, before) {
 // the page holds the game until told, so the main thread's CPU time from
 // there to the match's end is the game's start, its match and its teardown.
 async function headlessMatch(seed, dt) {
-  const before = renderers();
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   let ready = false, over = null;
@@ -164,7 +171,7 @@ async function headlessMatch(seed, dt) {
   });
   await page.goto(`${base}/play/?bench=match&hold=1&seed=${seed}&dt=${dt}`);
   for (const end = Date.now() + 60000; !ready && Date.now() < end;) await sleep(50);
-  const renderer = ready ? await pageRenderer(page, before) : null;
+  const renderer = ready ? await pageRenderer(page) : null;
   let result = {cpu: null, busy: null, frames: null, digest: null};
   if (renderer) {
     const start = mainThreadMs(renderer);
@@ -175,7 +182,7 @@ async function headlessMatch(seed, dt) {
         digest: simulationDigest(Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile("/bench-trace.jsonl")))))};
     }
   } else {
-    console.error(`measure: the match page ${ready ? "has no renderer of its own that runs its script" : "never got ready"}`);
+    console.error(`measure: the match page ${ready ? "has no renderer found to run its script" : "never got ready"}`);
   }
   await page.close();
   await context.close();

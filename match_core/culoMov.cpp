@@ -45,13 +45,20 @@ void culoMov::EligePosicion() { numRandom = engine().random().Range(0, kSpots); 
 
 void culoMov::OnFrameTick() {
   const float paso = velocidad * time().deltaTime();
+  // Only the move below changes where the enemy stands, so its position is
+  // read once and again after that move, not twice for each of the nine spots.
+  fw::GameObject& self = gameObject();
+  fw::Vec3 here = self.position();
   // Each test reads numRandom as it is now: a new pick above i moves this same tick.
   for (int i = 0; i < kSpots; ++i) {
     fw::GameObject* spot = i < static_cast<int>(Pos.size()) ? Pos[i].get() : nullptr;
     if (!spot) continue;  // a missing spot is never reached; the scene must give nine
     const fw::Vec3 destino = spot->position();
-    if (numRandom == i) gameObject().SetPosition(fw::MoveTowards(gameObject().position(), destino, paso));
-    if (fw::PositionsEqual(gameObject().position(), destino)) EligePosicion();
+    if (numRandom == i) {
+      self.SetPosition(fw::MoveTowards(here, destino, paso));
+      here = self.position();
+    }
+    if (fw::PositionsEqual(here, destino)) EligePosicion();
   }
 }
 

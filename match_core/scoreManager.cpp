@@ -1,8 +1,10 @@
 #include "match_core/scoreManager.h"
 
+#include <charconv>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
-#include "framework/runtime/format.h"
 #include "framework/runtime/single_instance.h"
 #include "framework/storage/preference_store.h"
 #include "match_core/levelManager.h"
@@ -27,7 +29,24 @@ void scoreManager::Describe(fw::FieldVisitor& f) {
   f.Action("ResetearPuntos", [this] { ResetearPuntos(); });
 }
 
-std::string scoreManager::Padded(int value) { return fw::PadLeft(fw::FormatInt(value), kDigits, '0'); }
+std::string scoreManager::Padded(int value) {
+  std::string text;
+  WritePadded(value, text);
+  return text;
+}
+
+void scoreManager::WritePadded(int value, std::string& out) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  (void)ec;  // 16 characters hold any int
+  const auto length = static_cast<std::size_t>(end - digits);
+  char text[kDigits + sizeof digits];
+  const std::size_t fill = length < kDigits ? kDigits - length : 0;
+  std::memset(text, '0', fill);
+  std::memcpy(text + fill, digits, length);
+  const std::string_view padded(text, fill + length);
+  if (out != padded) out.assign(padded);
+}
 
 void scoreManager::OnCreate() { fw::RegisterSingleInstance(_instance, *this); }
 
@@ -35,11 +54,11 @@ void scoreManager::OnFirstTick() {
   engine().prefs().PrepareKey(kScoreKey);  // a first run's first catch saves a new key
   // A reloaded match continues the stored score; a stored 0 leaves the scene's value.
   if (const int guardado = engine().prefs().GetInt(kScoreKey); guardado != 0) score = guardado;
-  scoreString = Padded(score);
+  WritePadded(score, scoreString);
 }
 
 void scoreManager::OnFrameTick() {
-  scoreString = Padded(score);
+  WritePadded(score, scoreString);
   levelManager* nivel = levelManager::Instance();
   if (nivel && nivel->_level >= 1 && nivel->_level <= kNivelMaximo) valorPuntos = kPuntosPorNivel * nivel->_level;
 }
@@ -47,13 +66,13 @@ void scoreManager::OnFrameTick() {
 void scoreManager::DarPuntos(int puntos) {
   score = Acotado(static_cast<long long>(score) + puntos);
   Guardar();
-  scoreString = Padded(score);
+  WritePadded(score, scoreString);
 }
 
 void scoreManager::QuitarPuntos(int puntos) {
   score = Acotado(static_cast<long long>(score) - puntos);
   Guardar();
-  scoreString = Padded(score);
+  WritePadded(score, scoreString);
 }
 
 void scoreManager::ResetearPuntos() {

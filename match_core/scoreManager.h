@@ -29,6 +29,9 @@ class scoreManager : public fw::Behaviour {
 
   /// `value` in decimal, padded on the left with '0' to 8 characters (longer numbers keep every digit).
   static std::string Padded(int value);
+  /// The same text written into `out`, which is left alone when it already
+  /// holds it: the score is shown every frame and changes a few times a minute.
+  static void WritePadded(int value, std::string& out);
 
   static inline thread_local fw::Handle<scoreManager> _instance;
   int score = 0;

@@ -102,6 +102,7 @@ void Animator::Step(float dt, const AnimationController* table) {
   }
   if (!table_) {
     effect_ = AnimationEffect{};
+    effectStale_ = false;
     state_ = -1;
     return;
   }
@@ -150,7 +151,15 @@ void Animator::Step(float dt, const AnimationController* table) {
     stateTime_ = 0.0f;
   }
   started_ = true;
-  table_->Evaluate(state_, stateTime_, effect_);
+  effectStale_ = true;
+}
+
+const AnimationEffect& Animator::effect() const {
+  if (effectStale_) {
+    effectStale_ = false;
+    table_->Evaluate(state_, stateTime_, effect_);
+  }
+  return effect_;
 }
 
 std::string_view Animator::currentState() const {
@@ -165,7 +174,7 @@ void Animator::OnActivated() {
   stateTime_ = 0.0f;
   if (table_) {
     state_ = table_->initialState();
-    table_->Evaluate(state_, 0.0f, effect_);
+    effectStale_ = true;
   }
 }
 

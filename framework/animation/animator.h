@@ -50,7 +50,8 @@ class Animator : public Component {
   void Step(float dt, const AnimationController* table);
 
   /// What the current state does to the object's look; the plain effect without a table.
-  const AnimationEffect& effect() const { return effect_; }
+  /// Worked out when asked, not on every step: a headless run never asks.
+  const AnimationEffect& effect() const;
   /// The current state's name; empty without a table.
   std::string_view currentState() const;
   /// Seconds of scaled time spent in the current state.
@@ -81,7 +82,9 @@ class Animator : public Component {
   int oneShot_ = -1;  // state of the trigger rule playing, or -1
   float oneShotLeft_ = 0.0f;
   float stateTime_ = 0.0f;
-  AnimationEffect effect_;
+  // The effect of (table_, state_, stateTime_), made by effect() when stale.
+  mutable AnimationEffect effect_;
+  mutable bool effectStale_ = false;
 };
 
 }  // namespace fw

@@ -1,5 +1,6 @@
 #include "framework/physics/box2d_world.h"
 
+#include <typeinfo>
 #include <vector>
 
 #include "framework/physics/body.h"
@@ -68,7 +69,13 @@ Box2DWorld::~Box2DWorld() {
   world_->SetContactListener(nullptr);
 }
 
-Box2DWorld* Box2DWorld::Of(const Engine& engine) { return dynamic_cast<Box2DWorld*>(engine.physics()); }
+Box2DWorld* Box2DWorld::Of(const Engine& engine) {
+  // Asked by every collider and body that attaches, and by the autopilot each
+  // frame: the class is final, so one type comparison answers what a
+  // dynamic_cast would.
+  PhysicsWorld* physics = engine.physics();
+  return physics && typeid(*physics) == typeid(Box2DWorld) ? static_cast<Box2DWorld*>(physics) : nullptr;
+}
 
 Vec3 Box2DWorld::gravity() const { return ToUnits(world_->GetGravity()); }
 void Box2DWorld::SetGravity(Vec3 gravity) { world_->SetGravity(ToMeters(gravity)); }

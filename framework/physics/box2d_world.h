@@ -23,7 +23,7 @@ namespace fw {
 class Collider;
 class Engine;
 
-class Box2DWorld : public PhysicsWorld {
+class Box2DWorld final : public PhysicsWorld {
  public:
   static constexpr float kMetersPerUnit = 8.0f;
   static constexpr Vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};

@@ -44,12 +44,6 @@ void GameObject::RefreshActiveInScene(bool parentActive) {
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInScene(activeInScene_);
 }
 
-Vec3 GameObject::position() const {
-  Vec3 p = local_;
-  for (const GameObject* up = parent_; up; up = up->parent_) p += up->local_;
-  return p;
-}
-
 void GameObject::SetPosition(Vec3 world) {
   SetLocalPosition(parent_ ? world - parent_->position() : world);
 }

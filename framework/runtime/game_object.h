@@ -40,7 +40,12 @@ class GameObject {
   void SetActive(bool active);
 
   /// World position (objects do not rotate or scale, so world = parent + local).
-  Vec3 position() const;
+  /// Inline: asked over a million times a match.
+  Vec3 position() const {
+    Vec3 p = local_;
+    for (const GameObject* up = parent_; up; up = up->parent_) p += up->local_;
+    return p;
+  }
   /// Sets the world position; a body on this object or below follows.
   void SetPosition(Vec3 world);
   const Vec3& localPosition() const { return local_; }

@@ -35,8 +35,6 @@ D3 TurnAxis(D3 u) {
 
 }  // namespace
 
-float SqrMagnitude(Vec3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
 float Magnitude(Vec3 v) { return std::sqrt(SqrMagnitude(v)); }
 
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistanceDelta) {
@@ -48,8 +46,6 @@ Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistanceDelta) {
   const float distance = std::sqrt(sqrDistance);
   return current + delta * (maxDistanceDelta / distance);
 }
-
-bool PositionsEqual(Vec3 a, Vec3 b) { return SqrMagnitude(a - b) < kPositionEqualSqrDistance; }
 
 Vec3 Slerp(Vec3 a, Vec3 b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);

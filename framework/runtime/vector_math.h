@@ -8,7 +8,8 @@ namespace fw {
 /// Squared distance below which two positions count as equal: the float just under 1e-10.
 inline constexpr float kPositionEqualSqrDistance = 9.9999994e-11f;
 
-float SqrMagnitude(Vec3 v);
+// Inline: the enemy and the prop compare positions many times a frame.
+inline float SqrMagnitude(Vec3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 float Magnitude(Vec3 v);
 
 /// Steps from current towards target by at most maxDistanceDelta world units;
@@ -17,7 +18,7 @@ float Magnitude(Vec3 v);
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistanceDelta);
 
 /// True when the squared distance between a and b is below kPositionEqualSqrDistance.
-bool PositionsEqual(Vec3 a, Vec3 b);
+inline bool PositionsEqual(Vec3 a, Vec3 b) { return SqrMagnitude(a - b) < kPositionEqualSqrDistance; }
 
 /// Spherical interpolation of a and b taken as vectors from the origin: the
 /// direction turns by the fraction t of the angle between them and the length

@@ -110,6 +110,37 @@ TEST(Animator, APausedStepFreezesStateTimeTriggersAndFlags) {
   EXPECT_TRUE(animator.ConsumeTrigger("flash")) << "a trigger fired in a pause waits for the game to run";
 }
 
+// The effect is worked out when asked: one read after many unread steps
+// (triggers, flags, pauses, a reactivation) shows what reading every step shows.
+TEST(Animator, AnEffectReadLateIsTheOneOfTheLastStep) {
+  auto lamp = Lamp();
+  Animator eager, lazy;
+  auto both = [&](auto&& act) {
+    act(eager);
+    act(lazy);
+    (void)eager.effect();
+  };
+  struct Move {
+    const char* what;
+    int steps;
+    float dt;
+  };
+  const Move moves[] = {{"flash", 3, 0.02f}, {"", 4, 0.0f}, {"lit", 30, 0.02f}, {"flash", 2, 0.02f},
+                        {"unlit", 1, 0.02f}, {"shown again", 0, 0.0f}, {"", 2, 0.02f}};
+  for (const Move& m : moves) {
+    const std::string what = m.what;
+    both([&](Animator& a) {
+      if (what == "flash") a.SetTrigger("flash");
+      if (what == "lit") a.SetBool("lit", true);
+      if (what == "unlit") a.SetBool("lit", false);
+      if (what == "shown again") a.OnActivated();
+    });
+    for (int i = 0; i < m.steps; ++i) both([&](Animator& a) { a.Step(m.dt, lamp.get()); });
+    EXPECT_EQ(lazy.effect(), eager.effect()) << "after " << what << ", " << m.steps << " steps";
+    EXPECT_EQ(lazy.currentState(), eager.currentState());
+  }
+}
+
 TEST(Animator, WithoutATableTheEffectIsPlainAndTriggersStayPending) {
   Animator animator;
   animator.SetBool("lit", true);

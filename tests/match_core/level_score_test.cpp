@@ -12,8 +12,16 @@ TEST(ScorePadding, EightDigitsOrAllOfThem) {
   const struct {
     int score;
     const char* text;
-  } rows[] = {{0, "00000000"}, {1250, "00001250"}, {99999999, "99999999"}, {123456789, "123456789"}};
-  for (const auto& r : rows) EXPECT_EQ(scoreManager::Padded(r.score), r.text);
+  } rows[] = {{0, "00000000"},          {1250, "00001250"}, {99999999, "99999999"}, {123456789, "123456789"},
+              {2147483647, "2147483647"}, {-5, "000000-5"}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(scoreManager::Padded(r.score), r.text);
+    // Written over whatever the text held before (a longer or a shorter one).
+    for (std::string shown : {std::string("123456789012"), std::string("7")}) {
+      scoreManager::WritePadded(r.score, shown);
+      EXPECT_EQ(shown, r.text);
+    }
+  }
 }
 
 TEST(LevelBands, EdgesAndEveryRampSpeed) {

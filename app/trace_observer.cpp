@@ -11,7 +11,12 @@ namespace app {
 using nlohmann::json;
 
 TraceObserver::TraceObserver(const std::string& file, std::optional<double> snapshotEvery)
-    : out_(file, std::ios::out | std::ios::trunc), snapshotEvery_(snapshotEvery) {}
+    : buffer_(kBufferBytes), snapshotEvery_(snapshotEvery) {
+  // A match writes megabytes of lines: in large blocks, each write a call
+  // into the page's file system in the browser.
+  out_.rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  out_.open(file, std::ios::out | std::ios::trunc);
+}
 
 void TraceObserver::Emit(fw::Engine& engine, const char* ev, json fields) {
   // Game time adds up frame times; round away the last bits of that sum (9.999999999999876 -> 10).

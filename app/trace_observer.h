@@ -36,6 +36,8 @@ class TraceObserver : public fw::EngineObserver {
   void Emit(fw::Engine& engine, const char* ev, nlohmann::json fields);
   void Snapshot(fw::Engine& engine);
 
+  static constexpr std::size_t kBufferBytes = 256 * 1024;
+  std::vector<char> buffer_;  // before out_: it outlives the stream that writes from it
   std::ofstream out_;
   std::optional<double> snapshotEvery_;
   double nextSnapshot_ = 0.0;

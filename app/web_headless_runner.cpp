@@ -16,9 +16,10 @@ namespace app {
 namespace {
 
 constexpr double kSliceMs = 8.0;  // half a 60 Hz frame
-// The page's clock is a call into JavaScript; a step takes some tens of
-// microseconds, so reading it every few steps keeps the slice as bounded.
-constexpr int kStepsPerClockRead = 8;
+// The page's clock is a call into JavaScript; a step takes about ten
+// microseconds, so reading it every 32 steps still ends a slice within a
+// fraction of a millisecond of its length.
+constexpr int kStepsPerClockRead = 32;
 
 struct PageMatch {
   std::unique_ptr<TraceObserver> trace;  // before the world: its teardown still reports

@@ -133,11 +133,34 @@ function renderers() {
   return pids;
 }
 
+// The renderer that runs the page's script: of the browser's renderers
+// (another may hold a worker, the browser's own interface, or wait as a
+// spare), the one whose main thread runs a short busy loop
+// evaluated in the page, twice in a row (another renderer may happen to be
+// busy during one loop, hardly during two).
+async function pageRenderer(page) {
+  const candidates = [...renderers()];
+  const ms = pid => { try { return mainThreadMs(pid); } catch { return 0; } };  // a spare may be gone
+  const busiest = async () => {
+    const start = new Map(candidates.map(pid => [pid, ms(pid)]));
+    await page.evaluate(() => { const end = performance.now() + 50; while (performance.now() < end); });
+    const ran = candidates.map(pid => ({pid, ms: ms(pid) - start.get(pid)})).sort((a, b) => b.ms - a.ms);
+    // Half the loop at least: the cores may be shared.
+    return ran.length && ran[0].ms >= 25 ? ran[0].pid : null;
+  };
+  let last = null;
+  for (let attempt = 0; attempt < 6; attempt++) {
+    const pid = await busiest();
+    if (pid !== null && pid === last) return pid;
+    last = pid;
+  }
+  return null;
+}
+
 // The page's bot match, in a context of its own (so a renderer of its own):
 // the page holds the game until told, so the main thread's CPU time from
 // there to the match's end is the game's start, its match and its teardown.
 async function headlessMatch(seed, dt) {
-  const before = renderers();
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   let ready = false, over = null;
@@ -148,12 +171,9 @@ async function headlessMatch(seed, dt) {
   });
   await page.goto(`${base}/play/?bench=match&hold=1&seed=${seed}&dt=${dt}`);
   for (const end = Date.now() + 60000; !ready && Date.now() < end;) await sleep(50);
-  // The context's renderers: the page's has loaded the game, so it has run the most.
-  const mine = [...renderers()].filter(pid => !before.has(pid)).map(pid => ({pid, ms: mainThreadMs(pid)}))
-    .sort((a, b) => b.ms - a.ms);
+  const renderer = ready ? await pageRenderer(page) : null;
   let result = {cpu: null, busy: null, frames: null, digest: null};
-  if (ready && mine.length) {
-    const renderer = mine[0].pid;
+  if (renderer) {
     const start = mainThreadMs(renderer);
     await page.evaluate(() => window.kestrumbleBenchGo());
     for (const end = Date.now() + 600000; !over && Date.now() < end;) await sleep(20);
@@ -162,7 +182,7 @@ async function headlessMatch(seed, dt) {
         digest: simulationDigest(Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile("/bench-trace.jsonl")))))};
     }
   } else {
-    console.error(`measure: the match page ${ready ? "has no renderer of its own" : "never got ready"}`);
+    console.error(`measure: the match page ${ready ? "has no renderer found to run its script" : "never got ready"}`);
   }
   await page.close();
   await context.close();

@@ -57,7 +57,9 @@
   // The CJK faces are most of the download: the page fetches them after the
   // game's first frame, or before the game starts when the player's language
   // needs them at once. The game picks them up when they are written.
-  var lateFonts = Object.keys(files).filter(function (name) { return /\.otf$/.test(name); });
+  // A headless match draws no text: it needs none of them.
+  var headless = params.get("bench") === "match";
+  var lateFonts = headless ? [] : Object.keys(files).filter(function (name) { return /\.otf$/.test(name); });
   var wanted = params.get("language") || (navigator.languages && navigator.languages[0]) || navigator.language || "";
   var fontsFirst = /^(ja|ko|zh|japanese|korean|chinese)/i.test(wanted);
   function fetchFonts() {
@@ -145,7 +147,9 @@
   }
   startGame();
 
-  if ("serviceWorker" in navigator && (location.protocol === "https:" || location.hostname === "localhost" ||
+  // The benchmarks' match page is no player's: its cache's filling would
+  // share the cores with the match it measures.
+  if (!headless && "serviceWorker" in navigator && (location.protocol === "https:" || location.hostname === "localhost" ||
                                        location.hostname === "127.0.0.1")) {
     navigator.serviceWorker.register("service-worker.js").catch(function () {});
   }

@@ -92,6 +92,10 @@ class FilePreferenceBackend final : public PreferenceBackend {
   bool stopSyncer_ = false;
   std::thread writer_;
   std::thread syncer_;
+  // In the browser, which has no writer thread: the write waiting for the end
+  // of the current task, if one is; shared with the callback that runs it.
+  struct TaskEndWrite* taskEndWrite_ = nullptr;
+  void WriteNowIfWaiting();
 };
 
 }  // namespace fw

@@ -9,7 +9,6 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "framework/storage/file_preference_backend.h"
 
@@ -19,51 +18,45 @@ EM_JS(void, kestrumble_persist_saves, (const char* file), {
   if (Module["kestrumblePersist"]) Module["kestrumblePersist"](UTF8ToString(file));
 });
 
-// Runs the waiting writes once the current task's code has returned.
-EM_JS(void, kestrumble_prefs_at_task_end, (), {
-  queueMicrotask(function () { _kestrumble_prefs_task_end(); });
+namespace fw {
+
+// Outlives a backend destroyed before its task ended: the callback then finds
+// no backend here and only frees it.
+struct TaskEndWrite {
+  FilePreferenceBackend* backend;
+};
+
+}  // namespace fw
+
+// Runs the waiting write once the current task's code has returned.
+EM_JS(void, kestrumble_prefs_at_task_end, (fw::TaskEndWrite* write), {
+  queueMicrotask(function () { _kestrumble_prefs_task_end(write); });
 });
 
 namespace fw {
 
-namespace {
-
-// The backends with a write waiting for the end of the current task.
-std::vector<FilePreferenceBackend*>& Waiting() {
-  static std::vector<FilePreferenceBackend*> waiting;
-  return waiting;
-}
-
-bool Unlist(FilePreferenceBackend* backend) {
-  auto& waiting = Waiting();
-  const auto it = std::find(waiting.begin(), waiting.end(), backend);
-  if (it == waiting.end()) return false;
-  waiting.erase(it);
-  return true;
-}
-
-}  // namespace
-
-FilePreferenceBackend::~FilePreferenceBackend() {
-  if (Unlist(this)) WriterLoop();
-}
+FilePreferenceBackend::~FilePreferenceBackend() { WriteNowIfWaiting(); }
 
 void FilePreferenceBackend::Start(const PreferenceSource& source) { source_ = &source; }
 
 void FilePreferenceBackend::Changed(std::uint64_t version) {
   if (!persistent_ || !source_) return;
   changed_ = std::max(changed_, version);
-  auto& waiting = Waiting();
-  if (std::find(waiting.begin(), waiting.end(), this) != waiting.end()) return;
-  if (waiting.empty()) kestrumble_prefs_at_task_end();
-  waiting.push_back(this);
+  if (taskEndWrite_) return;  // that write will hold this change too
+  taskEndWrite_ = new TaskEndWrite{this};
+  kestrumble_prefs_at_task_end(taskEndWrite_);
+}
+
+void FilePreferenceBackend::WriteNowIfWaiting() {
+  if (!taskEndWrite_) return;
+  taskEndWrite_->backend = nullptr;  // its callback still frees it
+  taskEndWrite_ = nullptr;
+  WriterLoop();
 }
 
 // A caller that waits gets its write now rather than at the task's end;
 // IndexedDB is the browser's to finish.
-void FilePreferenceBackend::WaitWritten(std::uint64_t) {
-  if (Unlist(this)) WriterLoop();
-}
+void FilePreferenceBackend::WaitWritten(std::uint64_t) { WriteNowIfWaiting(); }
 void FilePreferenceBackend::WaitDurable(std::uint64_t version) { WaitWritten(version); }
 
 bool FilePreferenceBackend::Working() const { return persistent_ && !writeFailing_; }
@@ -86,8 +79,8 @@ void FilePreferenceBackend::SyncerLoop() {}
 
 }  // namespace fw
 
-extern "C" EMSCRIPTEN_KEEPALIVE void kestrumble_prefs_task_end() {
-  // Each write takes its backend off the list.
-  auto& waiting = fw::Waiting();
-  while (!waiting.empty()) waiting.front()->WaitWritten(0);
+extern "C" EMSCRIPTEN_KEEPALIVE void kestrumble_prefs_task_end(fw::TaskEndWrite* write) {
+  fw::FilePreferenceBackend* backend = write->backend;
+  if (backend) backend->WaitWritten(0);  // writes, and lets go of `write`
+  delete write;
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/leaderboard_embedded_transport.h"
+#include "app/leaderboard_endpoint.h"
 #include "app/leaderboard_network_transport.h"
 #include "framework/services/leaderboard_async_client.h"
 
@@ -18,7 +19,7 @@ std::unique_ptr<LeaderboardClient> CreateLeaderboardClient(const std::string& en
         endpoint.size() > 9 ? std::filesystem::path(endpoint.substr(9)) : DefaultEmbeddedLeaderboardFile());
     if (verifier) embedded->SetVerifier(std::move(verifier), verifiedStatistic);
     transport = std::move(embedded);
-  } else if (endpoint.rfind("http://", 0) == 0 || endpoint.rfind("https://", 0) == 0) {
+  } else if (app::IsServerEndpoint(endpoint)) {
     transport = CreateNetworkLeaderboardTransport(endpoint, timeout);
   } else {
     throw std::invalid_argument("--leaderboard wants embedded, embedded:PATH, http://HOST:PORT or https://HOST, not '" +

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/leaderboard_client_factory.h"
+#include "app/leaderboard_endpoint.h"
 #include "framework/platform/web/fetch_leaderboard_client.h"
 #include "framework/services/leaderboard_fake_client.h"
 
@@ -12,7 +13,7 @@ namespace fw {
 std::unique_ptr<LeaderboardClient> CreateLeaderboardClient(const std::string& endpoint, MainThreadQueue& main_thread,
                                                            std::chrono::milliseconds timeout,
                                                            std::shared_ptr<server::ScoreVerifier>, const std::string&) {
-  if (endpoint.rfind("http://", 0) == 0 || endpoint.rfind("https://", 0) == 0)
+  if (app::IsServerEndpoint(endpoint))
     return std::make_unique<FetchLeaderboardClient>(endpoint, main_thread, timeout);
   // A replay being watched keeps its scores off every board, and the page has
   // no embedded one (the benchmarks' headless match asks for it): their

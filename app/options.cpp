@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/leaderboard_endpoint.h"
 #include "framework/runtime/clock.h"
 
 namespace app {
@@ -138,7 +139,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.offline = true;
     } else if (a == "--leaderboard") {
       if (!value(text)) return fail("--leaderboard needs 'embedded' or an http(s):// URL");
-      if (text != "embedded" && text.rfind("http://", 0) != 0 && text.rfind("https://", 0) != 0)
+      if (text != "embedded" && !IsServerEndpoint(text))
         return fail("--leaderboard needs 'embedded' or an http(s):// URL, not '" + text + "'");
       o.leaderboard = text;
     } else if (a == "--input-script") {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/leaderboard_endpoint.h"
 
 namespace fw {
 class Renderer;
@@ -27,8 +28,7 @@ int RunHeadless(const Options& options, const OffscreenRendererMaker& offscreen 
 /// A headless run that draws nothing and talks to no server (its board is the
 /// embedded one, or none): the headless program plays it itself.
 inline bool PlaysHeadlessAlone(const Options& options) {
-  const bool network = options.leaderboard.rfind("http://", 0) == 0 || options.leaderboard.rfind("https://", 0) == 0;
-  return options.headless && !options.screenshot && !network && !options.watch;
+  return options.headless && !options.screenshot && !IsServerEndpoint(options.leaderboard) && !options.watch;
 }
 /// Every other run: the window, a watched replay, a headless screenshot, a
 /// run against a server. The window program (which has the window, the sound

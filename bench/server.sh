@@ -77,7 +77,16 @@ pin_postgres() {
     taskset -a -p -c "$KESTRUMBLE_BENCH_SERVER_CPUS" "$p" >/dev/null 2>&1
   done
   record postgres.pinned_cpus "$KESTRUMBLE_BENCH_SERVER_CPUS"
+  # Sharing its cores with the database, the server leaves it one, as
+  # docs/server.md advises for such a host: network threads on every core
+  # kept preempting the backends and the writers, and were preempted by them
+  # with requests unread.
+  local cores
+  cores=$("${on_server[@]}" nproc)
+  [ "$cores" -ge 2 ] && pg_flags=(--threads $((cores - 1)))
+  record postgres.server_threads "${pg_flags[1]:-default}"
 }
+pg_flags=()
 work=$(mktemp -d /tmp/kestrumble-bench-server.XXXXXX)
 pids=()
 cleanup() {
@@ -121,13 +130,14 @@ parse_wrk() {
 
 record() { echo "$1=$2" >>"$out"; }
 
-bench_store() {  # name db_url
+bench_store() {  # name db_url [server flags...]
   local name=$1 db=$2 port dir="$work/$1"
+  shift 2
   mkdir -p "$dir/tickets"
   port=$(free_port) || { echo "no free port" >&2; return 1; }
   # The store's write path is measured with plain writes; verified scores have their own figure in run.sh.
   "${on_server[@]}" "$server_bin" --listen "127.0.0.1:$port" --db "$db" --secret-file "$dir/secret" --rate-limit 0 \
-    --keep-alive 60 --header-timeout 60 --max-connections-per-address 0 --metrics-listen off --accept-unverified >"$dir/server.log" 2>&1 &
+    --keep-alive 60 --header-timeout 60 --max-connections-per-address 0 --metrics-listen off --accept-unverified "$@" >"$dir/server.log" 2>&1 &
   local spid=$!
   pids+=("$spid")
   if ! wait_healthy "$port"; then
@@ -203,5 +213,5 @@ bench_redis
 bench_store sqlite "sqlite:$work/sqlite.db"
 if [ -n "${KESTRUMBLE_TEST_PG:-}" ]; then
   pin_postgres
-  bench_store postgres "$KESTRUMBLE_TEST_PG"
+  bench_store postgres "$KESTRUMBLE_TEST_PG" "${pg_flags[@]}"
 fi

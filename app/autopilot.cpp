@@ -69,15 +69,15 @@ const std::vector<Autopilot::Faller>& Autopilot::Look(fw::Engine& engine, float 
   const float g = world ? world->gravity().y : fw::Box2DWorld::kDefaultGravity.y;
 
   // The engine's list, in hierarchy order: the order the aim errors are drawn in.
-  const std::vector<objetoCayendo*>& all = engine.Components<objetoCayendo>();
+  // Only the ones in play: most of the pools sit switched off.
+  const std::vector<objetoCayendo*>& inPlay = engine.ActiveComponents<objetoCayendo>();
   // Forget what has gone (a pooled object that comes back is a new one).
   std::erase_if(seen_, [](const Seen& s) { return !s.object || !s.object->activeInScene(); });
 
   std::vector<Faller>& out = fallers_;
   out.clear();
-  for (objetoCayendo* f : all) {
+  for (objetoCayendo* f : inPlay) {
     fw::GameObject& o = f->gameObject();
-    if (!o.activeInScene()) continue;
     auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.object.get() == &o; });
     if (it == seen_.end()) {
       const float e = aimError();
@@ -154,8 +154,7 @@ void Autopilot::Steer(fw::Engine& engine, fw::InputState& input, float x, float 
 
 void Autopilot::DragTheJoystick(fw::Engine& engine, fw::InputState& input, float x, float y) {
   const fw::Joystick* stick = nullptr;
-  for (const fw::Joystick* j : engine.Components<fw::Joystick>())
-    if (j->gameObject().activeInScene()) stick = j;
+  for (const fw::Joystick* j : engine.ActiveComponents<fw::Joystick>()) stick = j;
   const float len = std::sqrt(x * x + y * y);
   if (!stick || len == 0.0f) {
     if (fingerDown_) {
@@ -180,8 +179,7 @@ void Autopilot::DragTheJoystick(fw::Engine& engine, fw::InputState& input, float
 void Autopilot::Update(fw::Engine& engine, fw::InputState& input) {
   auto steer = [&](fw::Axis2 a) { Steer(engine, input, a.x, a.y); };
   if (!player_) {
-    for (movimientoPlayer* m : engine.Components<movimientoPlayer>())
-      if (m->gameObject().activeInScene()) player_ = fw::Handle<movimientoPlayer>(m);
+    for (movimientoPlayer* m : engine.ActiveComponents<movimientoPlayer>()) player_ = fw::Handle<movimientoPlayer>(m);
   }
   movimientoPlayer* player = player_.get();
   if (!player || !player->gameObject().activeInScene() || engine.clock().timeScale() == 0.0f) {

@@ -253,6 +253,8 @@ void GameWorld::WatchBoardReplay(const std::string& replayId) {
 void GameWorld::SetRenderer(fw::Renderer* renderer) { presenter_.SetRenderer(renderer); }
 
 void GameWorld::WaitForServices() {
+  // Asked before every headless frame, and nearly always idle: no clock read then.
+  if (leaderboard_->Idle()) return;
   // Longer than the client's own request timeout, so a stuck service ends in its error handler first.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (!leaderboard_->Idle() && std::chrono::steady_clock::now() < deadline)

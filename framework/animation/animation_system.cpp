@@ -20,9 +20,9 @@ void AnimationSystem::Step(Engine& engine) {
     seenGeneration_ = generation;
     for (Animator* animator : animators) animator->Preload(library_);
   }
-  // Hierarchy order, as a walk from the roots would step them.
-  for (Animator* animator : animators)
-    if (animator->gameObject().activeInScene()) animator->Step(dt, library_);
+  // Hierarchy order, as a walk from the roots would step them; a step
+  // switches nothing on or off, so the view holds for the whole loop.
+  for (Animator* animator : engine.ActiveComponents<Animator>()) animator->Step(dt, library_);
 }
 
 }  // namespace fw

@@ -21,7 +21,7 @@ bool IsLive(const Component& c) { return c.gameObject().activeInScene() && !c.ga
 template <class T>
 std::vector<T*> LiveComponents(Engine& engine) {
   std::vector<T*> live;
-  for (T* c : engine.Components<T>())
+  for (T* c : engine.ActiveComponents<T>())
     if (IsLive(*c)) live.push_back(c);
   return live;
 }
@@ -45,12 +45,12 @@ void InputSystem::PollEvents(Engine& engine) {
   }
   // Every frame, so through the engine's per-class lists rather than a scene walk.
   const Axis2 axes = state_.movementAxes();
-  for (Joystick* j : engine.Components<Joystick>())
+  for (Joystick* j : engine.ActiveComponents<Joystick>())
     if (IsLive(*j)) j->SetFollowAxes(axes);
   // Picks on the field map through what the main camera shows.
   state_.SetWorldView(Camera::MainView());
   const Viewport& vp = state_.viewport();
-  for (Camera* c : engine.Components<Camera>())
+  for (Camera* c : engine.ActiveComponents<Camera>())
     if (IsLive(*c)) c->SetWindowSize(vp.windowWidth(), vp.windowHeight());
 }
 

@@ -176,6 +176,7 @@ bool Engine::SwapScene(const std::string& name) {
 
 void Engine::ObjectActiveChanged(GameObject& object, bool active) {
   ++roster_.version;
+  ++activeChanges_;
   if (active) {
     ++roster_.activations;
     firstTicksPending_ = true;

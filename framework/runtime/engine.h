@@ -110,6 +110,14 @@ class Engine {
   const std::vector<T*>& Components() {
     return lists_.Of<T>(roots_);
   }
+  /// The members of Components<T>() that are activeInScene() now, in the same
+  /// order, without reading the switched-off ones each time. Ask again after
+  /// switching objects on or off: the reference is to a view that the next
+  /// ask may refilter.
+  template <class T>
+  const std::vector<T*>& ActiveComponents() {
+    return lists_.ActiveOf<T>(roots_, activeChanges_);
+  }
   /// Changes whenever Components<T>() may hold components not seen before.
   template <class T>
   std::uint64_t ComponentsGeneration() {
@@ -177,6 +185,7 @@ class Engine {
   TickList frameTickers_{&Behaviour::keepsBaseFrameTick_};
   TickList physicsTickers_{&Behaviour::keepsBasePhysicsTick_};
   ComponentLists lists_;
+  std::uint64_t activeChanges_ = 0;  // objects switched on or off, for the active views
   std::vector<GameObject*> pendingDestroy_;
   bool firstTicksPending_ = false;
   std::vector<std::string> sceneNames_;

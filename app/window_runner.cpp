@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/runners.h"
 #include "framework/platform/sdl/sdl_input_source.h"
 #include "framework/platform/sdl/sdl_renderer.h"
+#include "framework/runtime/frame_pacer.h"
 
 namespace app {
 namespace {
@@ -38,9 +40,11 @@ void WriteFrameStats(const char* file, long long firstFrameNs, std::uint64_t fra
     std::fprintf(stderr, "kestrumble: cannot write the frame stats to %s\n", file);
     return;
   }
-  std::fprintf(f, "first_frame_ns=%lld\nframes=%llu\nloop_seconds=%.6f\nloop_cpu_seconds=%.6f\ntext_rasterisations=%llu\n",
+  std::fprintf(f,
+               "first_frame_ns=%lld\nframes=%llu\nloop_seconds=%.6f\nloop_cpu_seconds=%.6f\ntext_rasterisations=%llu\n"
+               "renderer=%s\n",
                firstFrameNs, static_cast<unsigned long long>(frames), loopSeconds, loopCpuSeconds,
-               static_cast<unsigned long long>(renderer.stats().textRasterisations));
+               static_cast<unsigned long long>(renderer.stats().textRasterisations), renderer.driverName().c_str());
   for (const fw::SdlDrawnQuad& q : renderer.lastFrameQuads()) {
     const char* kind = q.kind == fw::SdlDrawnQuad::Kind::Sprite ? "sprite" : q.kind == fw::SdlDrawnQuad::Kind::Text ? "text" : "rect";
     std::fprintf(f, "quad %s %d %d\n", kind, q.width, q.height);
@@ -63,6 +67,9 @@ int RunWindow(const Options& options) {
   fw::DebugLog windowLog;
   const char* statsFile = std::getenv("KESTRUMBLE_FRAME_STATS");
   std::unique_ptr<fw::SdlRenderer> renderer;
+  // Benchmarks measure drawing, not the display's refresh: KESTRUMBLE_VSYNC=0 turns vsync off.
+  const char* vsyncSetting = std::getenv("KESTRUMBLE_VSYNC");
+  const bool vsyncWanted = !(vsyncSetting && std::strcmp(vsyncSetting, "0") == 0);
   Options live = options;
   for (;;) {
     std::vector<std::uint8_t> toWatch;
@@ -76,8 +83,7 @@ int RunWindow(const Options& options) {
         // An installed game starts from the pixels its first run rasterised;
         // a run that saves nothing (no data folder) keeps nothing either.
         if (!world.dataDir().empty()) config.spriteCacheDir = world.dataDir() / "cache" / "sprites";
-        // Benchmarks measure drawing, not the display's refresh: KESTRUMBLE_VSYNC=0 turns vsync off.
-        if (const char* v = std::getenv("KESTRUMBLE_VSYNC"); v && std::strcmp(v, "0") == 0) config.vsync = false;
+        config.vsync = vsyncWanted;
         // Only a screenshot reads a shown frame back; without one every frame goes
         // straight to the screen, saving a full-window copy each frame.
         config.keepFrames = options.screenshot.has_value();
@@ -138,6 +144,12 @@ int RunWindow(const Options& options) {
         }
         world.SetRenderer(renderer.get());
       }
+      // Without vsync from the renderer (SDL's software renderer) the loop keeps
+      // the display's pace itself; a benchmark's KESTRUMBLE_VSYNC=0 runs flat out.
+      std::optional<fw::FramePacer> pacer;
+      if (vsyncWanted && !renderer->presentWaitsForDisplay())
+        pacer.emplace(std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(renderer->displayFrameSeconds())));
       auto last = Clock::now();
       std::uint64_t frames = 0;
       long long firstFrameNs = 0;
@@ -171,8 +183,9 @@ int RunWindow(const Options& options) {
           end = LoopEnd::kLimit;
           break;
         }
-        // vsync paces the frames; a backgrounded window should not spin a core.
+        // A backgrounded window should not spin a core.
         if (minimised || !focused) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        else if (pacer) std::this_thread::sleep_until(pacer->NextDeadline(Clock::now()));
       }
       world.log().Write("window: " + std::to_string(renderer->stats().frames) + " frames drawn");
       if (statsFile && end != LoopEnd::kWatch) {

@@ -1,7 +1,9 @@
 // The drawing floor: plain SDL2 drawing what the game's last frame drew, the
 // same number of sprite textures, text textures and filled rectangles of the
 // same pixel sizes, into the same 1280x720 window with vsync off, and
-// nothing else. The quads come from the game's KESTRUMBLE_FRAME_STATS file.
+// nothing else, with the renderer the game drew with (SDL's software one or
+// its accelerated one). The quads and that renderer come from the game's
+// KESTRUMBLE_FRAME_STATS file.
 // With --clear-only it clears and presents the window and draws nothing: what
 // a frame costs before anything is drawn in it.
 //
@@ -55,8 +57,10 @@ int main(int argc, char** argv) {
   const double seconds = std::atof(argv[2]);
   const bool clearOnly = argc > 3 && std::strcmp(argv[3], "--clear-only") == 0;
   std::vector<Quad> quads;
+  std::string gameRenderer;
   std::ifstream in(argv[1]);
   for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("renderer=")) gameRenderer = line.substr(9);
     std::istringstream words(line);
     std::string tag;
     Quad q;
@@ -72,8 +76,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
-  SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-  if (!r && window) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* r = nullptr;
+  if (window && gameRenderer == "software") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // as the game shows its software frames
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  } else if (window) {
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!r) {
     std::fprintf(stderr, "bench_draw_floor: %s\n", SDL_GetError());
     return 1;

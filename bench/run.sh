@@ -114,7 +114,7 @@ row "worst frame of a match, slow disk" ms "$(calc "${slow_worst_ms:-0}")" "-" "
 row "routine wait + resume" ns "$(calc "${wait_ns:-0}")" "-" "< 100" "$(pass "${wait_ns:-999} < 100")"
 row "routine restart (new run)" ns "$(calc "${restart_ns:-0}")" "-" "-" "-"
 
-echo "== drawing under Xvfb after minute 6, vsync off (3 alternating rounds, one CPU, single-threaded software GL)" >&2
+echo "== drawing under Xvfb after minute 6, vsync off (3 alternating rounds, one CPU, the renderer the game picks; GL single-threaded)" >&2
 # The game plays its first 360 s undrawn (as a headless run would), then draws
 # 10 s of the ramp's busiest stretch; the floors copy that run's last frame.
 fpsGame=(); fpsFloor=(); cpuGame=(); cpuFloor=(); cpuClear=()

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -156,7 +157,9 @@ HttpApi::HttpApi(Service& service, HttpOptions options)
           if (r.method != "GET") return JsonError(405, "method_not_allowed", "use GET");
           HttpResponse res;
           res.Set("Content-Type", "text/plain; version=0.0.4");
-          res.body = metrics_data_.Render() + service_.ScoreMetrics();
+          std::ostringstream network;
+          api_.RenderMetrics(network);
+          res.body = metrics_data_.Render() + service_.ScoreMetrics() + network.str();
           return res;
         },
         [](const HttpRequest&) { return false; });

@@ -1,5 +1,7 @@
 #include "server/http_server.h"
 
+#include "server/latency_histogram.h"
+#include "server/metric_text.h"
 #include "server/router.h"
 
 #include <sched.h>  // Required for: sched_getaffinity
@@ -22,6 +24,9 @@
 
 namespace server {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -74,6 +79,9 @@ struct HttpServer::Impl {
   net::steady_timer accept_retry;
   net::steady_timer hard_stop;
   int port = 0;
+  LatencyHistogram read_time;    // first bytes of a request read to the request parsed
+  LatencyHistogram answer_wait;  // an answer handed over by another thread to its write starting
+  LatencyHistogram write_time;   // an answer's write started to its last byte with the kernel
 
   void Accept();
   void BeginStop();
@@ -106,9 +114,13 @@ class Session : public std::enable_shared_from_this<Session> {
   void WaitForRequest() {
     busy_ = false;
     if (server_.stopping) return Close();
-    if (buffer_.size() > 0) return ReadHeader();  // a pipelined request is already here
+    if (buffer_.size() > 0) {  // a pipelined request is already here
+      read_started_ = Clock::now();
+      return ReadHeader();
+    }
     stream_.expires_after(server_.options.idle_timeout);
     stream_.async_read_some(buffer_.prepare(1024), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      self->read_started_ = Clock::now();
       self->buffer_.commit(n);
       if (ec) return self->Close();
       self->ReadHeader();
@@ -210,6 +222,7 @@ class Session : public std::enable_shared_from_this<Session> {
     const bool keep = m.keep_alive();
     const unsigned version = m.version();
     parser_.reset();
+    server_.read_time.Observe(SecondsSince(read_started_));
 
     if (server_.deferred && Defer(req, keep, version)) return;
     if (server_.may_block && !server_.may_block(req)) return Write(server_.Call(req), keep, version);
@@ -228,7 +241,8 @@ class Session : public std::enable_shared_from_this<Session> {
   bool Defer(const HttpRequest& req, bool keep, unsigned version) {
     auto guard = std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(server_.io.get_executor());
     HttpServer::Responder respond = [self = shared_from_this(), keep, version, guard](HttpServer::AnswerMaker make) {
-      net::post(self->stream_.get_executor(), [self, make = std::move(make), keep, version] {
+      net::post(self->stream_.get_executor(), [self, make = std::move(make), keep, version, handed = Clock::now()] {
+        self->server_.answer_wait.Observe(SecondsSince(handed));
         HttpResponse res;
         try {
           res = make();
@@ -255,7 +269,9 @@ class Session : public std::enable_shared_from_this<Session> {
     res->keep_alive(keep_alive);
     res->prepare_payload();
     stream_.expires_after(server_.options.write_timeout);
-    http::async_write(stream_, *res, [self = shared_from_this(), res, keep_alive](beast::error_code ec, std::size_t) {
+    http::async_write(stream_, *res, [self = shared_from_this(), res, keep_alive, started = Clock::now()](
+                                         beast::error_code ec, std::size_t) {
+      if (!ec) self->server_.write_time.Observe(SecondsSince(started));
       if (!ec && self->linger_) return self->Linger();
       if (ec || !keep_alive) return self->Close();
       self->WaitForRequest();
@@ -274,6 +290,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string address_;
   bool counted_;
+  Clock::time_point read_started_;
   bool busy_ = false;
   bool linger_ = false;  // the answer was a refusal: drain before closing
 
@@ -433,6 +450,19 @@ void HttpServer::Stop() {
   auto& s = *impl_;
   if (s.stopping.exchange(true)) return;
   net::post(s.control, [&s] { s.BeginStop(); });
+}
+
+void HttpServer::RenderMetrics(std::ostream& out) const {
+  const auto& s = *impl_;
+  WriteMetricHeader(out, "kestrumble_http_read_seconds", "histogram",
+                    "Time from a request's first bytes read to the request parsed.");
+  s.read_time.Render(out, "kestrumble_http_read_seconds", "");
+  WriteMetricHeader(out, "kestrumble_http_answer_wait_seconds", "histogram",
+                    "Time an answer made on another thread waits for its connection's network thread.");
+  s.answer_wait.Render(out, "kestrumble_http_answer_wait_seconds", "");
+  WriteMetricHeader(out, "kestrumble_http_write_seconds", "histogram",
+                    "Time from an answer's write started to its last byte handed to the kernel.");
+  s.write_time.Render(out, "kestrumble_http_write_seconds", "");
 }
 
 std::size_t HttpServer::open_connections() const {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "server/http_message.h"
@@ -70,6 +71,10 @@ class HttpServer {
   /// closes the rest.
   void Stop();
   std::size_t open_connections() const;
+  /// Where a request's time goes outside its handler, in the Prometheus text
+  /// format: reading it, an answer from another thread waiting for its
+  /// connection's network thread, and writing the answer.
+  void RenderMetrics(std::ostream& out) const;
 
   struct Impl;  // the sockets and threads, in the source file
 

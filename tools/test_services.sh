@@ -51,6 +51,8 @@ if [ -z "${KESTRUMBLE_TEST_PG:-}" ]; then
     if $started; then
       run_pg "$pgbin/createdb" -h 127.0.0.1 -p "$pgport" -U kestrumble kestrumble_test >/dev/null 2>&1 || true
       export KESTRUMBLE_TEST_PG="postgresql://kestrumble@127.0.0.1:$pgport/kestrumble_test"
+      # Its data folder, for a benchmark that pins the cluster's processes to the server's CPUs.
+      export KESTRUMBLE_TEST_PG_DATA="$pgdir/data"
     else
       reason=$(tail -n 3 "$pgdir/initdb.out" "$pgdir/start.out" "$pgdir/log" 2>/dev/null | grep -v '^==>' | grep . | tail -n 3 | tr '\n' ' ')
       rm -rf "$pgdir"; pgdir=""

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/graphics/null_renderer.h"
+#include "framework/platform/sdl/render_driver_choice.h"
 #include "framework/runtime/debug_log.h"
 #include "tests/support/temp_folder.h"
 
@@ -373,6 +374,16 @@ TEST(SdlRendererWindow, OpensAWindowAndSavesItsFrame) {
   auto renderer = SdlRenderer::Create(config, &error);
   if (!renderer) GTEST_SKIP() << "no video driver could start: " << error;
   EXPECT_NE(renderer->windowId(), 0u);
+  if (!MachineHasGraphicsDevice() && !std::getenv("SDL_RENDER_DRIVER")) {
+    // Drawn in software: no GL library is loaded (not even to show the
+    // window's surface), and the window loop must keep the pace itself.
+    EXPECT_FALSE(renderer->presentWaitsForDisplay());
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+      EXPECT_EQ(line.find("libGL"), std::string::npos) << line;
+      EXPECT_EQ(line.find("_dri.so"), std::string::npos) << line;
+    }
+  }
   DrawList list;
   list.Add(RectDraw{.x = 640, .y = 360, .width = 100, .height = 100});
   renderer->Render(list);

@@ -299,6 +299,17 @@ TEST_F(HttpApiTest, MetricsCountRequestsPerRouteInPrometheusFormatOnTheirOwnList
                            "kestrumble_score_queue_seconds_count 2\n", "kestrumble_score_commit_seconds_count 1\n",
                            "kestrumble_score_commit_seconds_bucket{le=\"+Inf\"} 1\n"})
     EXPECT_NE(m.find(line), std::string::npos) << line << m;
+  // The network side of the same requests: only the two answers made by the
+  // committing writer waited for their connection's thread; every request
+  // read on the public port was timed (the scrapes are on another listener).
+  for (const char* type : {"# TYPE kestrumble_http_read_seconds histogram\n",
+                           "# TYPE kestrumble_http_answer_wait_seconds histogram\n",
+                           "# TYPE kestrumble_http_write_seconds histogram\n",
+                           "kestrumble_http_answer_wait_seconds_count 2\n"})
+    EXPECT_NE(m.find(type), std::string::npos) << type << m;
+  const auto at = m.find("kestrumble_http_read_seconds_count ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_GE(std::stoi(m.substr(at + std::string("kestrumble_http_read_seconds_count ").size())), 6) << m;
 }
 
 // The limiter's own timing is checked on its clock; here, a refill too slow

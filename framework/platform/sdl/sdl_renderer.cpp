@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <vector>
 
 #include "framework/platform/sdl/font_finder.h"
+#include "framework/platform/sdl/render_driver_choice.h"
 #include "framework/platform/sdl/sdl_sprite_cache.h"
 #include "framework/platform/sdl/sdl_text_cache.h"
 #include "framework/platform/sdl/text_fit_cache.h"
@@ -284,10 +286,19 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(const SdlRendererConfig& config
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return nullptr;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
-    if (!impl->renderer) {
+    const RenderDriverChoice choice = ChooseRenderDriver(std::getenv("SDL_RENDER_DRIVER"), MachineHasGraphicsDevice());
+    impl->Log(choice.reason);
+    if (choice.software) {
+      // The window's own surface goes straight to the screen; SDL would
+      // otherwise show it through a GL texture, loading GL after all.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    } else {
+      Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+      if (config.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+      impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
+    }
+    if (!impl->renderer && !choice.software) {
       impl->Log(std::string("renderer: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
       impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
@@ -435,6 +446,22 @@ void SdlRenderer::SetRecordQuads(bool on) {
 }
 const std::vector<SdlDrawnQuad>& SdlRenderer::lastFrameQuads() const { return impl_->quads; }
 
+bool SdlRenderer::presentWaitsForDisplay() const {
+  SDL_RendererInfo info;
+  if (!impl_->window || SDL_GetRendererInfo(impl_->renderer, &info) != 0) return false;
+  // SDL's software renderer reports vsync too, but its present never waits.
+  return (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
+std::string SdlRenderer::driverName() const {
+  SDL_RendererInfo info;
+  return impl_->renderer && SDL_GetRendererInfo(impl_->renderer, &info) == 0 && info.name ? info.name : "";
+}
+double SdlRenderer::displayFrameSeconds() const {
+  SDL_DisplayMode mode;
+  if (impl_->window && SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0)
+    return 1.0 / mode.refresh_rate;
+  return 1.0 / 60.0;  // what a display that does not say is most likely to be
+}
 std::uint32_t SdlRenderer::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 FontLibrary& SdlRenderer::fonts() { return *impl_->fonts; }
 bool SdlRenderer::FontHasGlyphs(std::string_view fontAsset, std::string_view utf8) const {

@@ -68,6 +68,14 @@ class SdlRenderer final : public Renderer {
   bool ReadLastFrame(std::vector<std::uint32_t>& argb, int* width, int* height);
   /// Offscreen only: the canvas size (a window follows its own size).
   void SetOutputSize(int width, int height);
+  /// Whether showing a frame waits for the display's refresh (vsync). When it
+  /// does not (SDL's software renderer, a driver without vsync, offscreen) a
+  /// window loop that wants the display's pace keeps it itself.
+  bool presentWaitsForDisplay() const;
+  /// SDL's name of the renderer that draws ("software", "opengl"...).
+  std::string driverName() const;
+  /// One refresh of the window's display, in seconds (60 Hz when it does not say).
+  double displayFrameSeconds() const;
   /// SDL's id of the window, to route window events; 0 offscreen.
   std::uint32_t windowId() const;
   FontLibrary& fonts();

@@ -160,6 +160,11 @@ GameWorld::GameWorld(const Options& options, bool headless, fw::PreferenceDisk d
   RegisterLocalisation(registry_);
 
   loader_ = std::make_unique<fw::SceneLoader>(engine_, registry_, assetsDir_);
+  // The language is fixed for the run: of each wording only its own and the
+  // English one (every label's fallback) are built, not all 26.
+  loader_->SetDataFieldFilter([own = WordingFieldFor(language)](std::string_view field) {
+    return field == own || field == "English_" || !IsWordingField(field);
+  });
   loader_->SetVariable("AD_GAME_ID", KESTRUMBLE_AD_GAME_ID);
   // A misspelt font would silently draw in the fallback faces: the scene is refused instead.
   std::set<std::string, std::less<>> fonts{std::string(fw::FontLibrary::kPlain)};

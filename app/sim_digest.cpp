@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
+#include "framework/runtime/read_file.h"
 #include "sim_code_digest.h"
 
 namespace app {
@@ -35,15 +35,15 @@ std::string SimulationDigest(const std::filesystem::path& assetsDir) {
   }
   std::sort(files.begin(), files.end());
   std::uint64_t h = 0xcbf29ce484222325ull;
+  std::string text;
   for (const auto& f : files) {
     // Lexically: every path came from walking the folder, and resolving each
     // part through the file system costs the page a call per part.
     const std::string rel = f.lexically_relative(assetsDir).generic_string();
     Fnv(h, rel.data(), rel.size() + 1);
-    std::ifstream in(f, std::ios::binary);
-    // In blocks, not a character at a time: this runs at every start.
-    char block[16384];
-    while (in.read(block, sizeof block) || in.gcount() > 0) Fnv(h, block, static_cast<std::size_t>(in.gcount()));
+    // An unreadable file counts as empty, as it did when it was read through a stream.
+    fw::ReadWholeFile(f, text);
+    Fnv(h, text.data(), text.size());
   }
   char data[17];
   std::snprintf(data, sizeof data, "%016llx", static_cast<unsigned long long>(h));

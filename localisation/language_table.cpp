@@ -34,3 +34,9 @@ std::string_view WordingFieldFor(SystemLanguage language) {
     default: return "English_";  // English itself and every language without a wording
   }
 }
+
+bool IsWordingField(std::string_view field) {
+  for (int i = 0; i < fw::kSystemLanguageCount; ++i)
+    if (WordingFieldFor(static_cast<SystemLanguage>(i)) == field) return true;
+  return false;
+}

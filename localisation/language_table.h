@@ -8,3 +8,6 @@
 #include "framework/device/system_language.h"
 
 std::string_view WordingFieldFor(fw::SystemLanguage language);
+
+/// Whether a field is one of the 26 wordings (what WordingFieldFor answers for some language).
+bool IsWordingField(std::string_view field);

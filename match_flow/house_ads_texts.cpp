@@ -1,9 +1,8 @@
 #include "match_flow/house_ads_texts.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "framework/runtime/debug_log.h"
+#include "framework/runtime/read_file.h"
 
 namespace fw {
 namespace {
@@ -32,15 +31,13 @@ HouseAdsTexts HouseAdsTexts::FromWordings(const nlohmann::json& table, std::stri
 
 HouseAdsTexts HouseAdsTexts::Load(const std::filesystem::path& wordingsFile, std::string_view languageField,
                                   DebugLog& log) {
-  std::ifstream in(wordingsFile, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (ReadWholeFile(wordingsFile, text)) {
     log.Write("house ads: cannot read " + wordingsFile.string() + "; texts in English");
     return HouseAdsTexts{};
   }
-  std::stringstream text;
-  text << in.rdbuf();
   try {
-    return FromWordings(nlohmann::json::parse(text.str()), languageField);
+    return FromWordings(nlohmann::json::parse(text), languageField);
   } catch (const nlohmann::json::exception& e) {  // also a number past double, a field of the wrong type
     log.Write("house ads: " + wordingsFile.string() + " is malformed (" + e.what() + "); texts in English");
     return HouseAdsTexts{};

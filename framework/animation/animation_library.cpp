@@ -1,9 +1,8 @@
 #include "framework/animation/animation_library.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "framework/runtime/debug_log.h"
+#include "framework/runtime/read_file.h"
 
 namespace fw {
 
@@ -28,12 +27,10 @@ const AnimationController* AnimationLibrary::Find(std::string_view name) {
   const std::filesystem::path file = dir_ / (std::string(name) + ".json");
   if (!IsValidName(name)) {
     problem = "not a controller name (letters, digits, '_' and '-' only)";
-  } else if (std::ifstream in(file, std::ios::binary); !in) {
+  } else if (std::string text; ReadWholeFile(file, text)) {
     problem = "cannot read " + file.string();
   } else {
-    std::ostringstream text;
-    text << in.rdbuf();
-    table = AnimationController::ParseText(text.str(), problem);
+    table = AnimationController::ParseText(text, problem);
     if (!table) problem = file.string() + ": " + problem;
   }
   if (!table)

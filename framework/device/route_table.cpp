@@ -1,9 +1,10 @@
 #include "framework/device/route_table.h"
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "framework/runtime/read_file.h"
 
 namespace fw {
 
@@ -36,10 +37,9 @@ bool UsableDefault(const std::string& iface, const std::string& flagsText) {
 }
 
 std::string ReadAll(const char* path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  ReadWholeFile(path, text);  // an unreadable table reads as empty: no route
+  return text;
 }
 
 }  // namespace

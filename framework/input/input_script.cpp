@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include "framework/input/input_state.h"
 #include "framework/input/input_system.h"
 #include "framework/runtime/engine.h"
+#include "framework/runtime/read_file.h"
 
 namespace fw {
 namespace {
@@ -118,14 +118,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (ReadWholeFile(file, text)) {
     error = "input script " + file.string() + ": cannot be read";
     return std::nullopt;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return Parse(buffer.str(), file.string(), error);
+  return Parse(text, file.string(), error);
 }
 
 void InputScript::Poll(Engine& engine, InputState& state) {

@@ -1,8 +1,7 @@
 #include "framework/scenes/scene_loader.h"
 
-#include <fstream>
-#include <sstream>
 
+#include "framework/runtime/read_file.h"
 #include "framework/scenes/object_builder.h"
 
 namespace fw {
@@ -10,14 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-bool ReadFile(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
+bool ReadFile(const std::filesystem::path& path, std::string& out) { return !ReadWholeFile(path, out); }
 
 }  // namespace
 
@@ -71,7 +63,14 @@ const json* SceneLoader::DataFile(const std::string& relativePath, std::string& 
     return nullptr;
   }
   try {
-    return &dataFiles_.emplace(relativePath, json::parse(text)).first->second;
+    json::parser_callback_t filter = nullptr;
+    if (keepDataField_) {
+      // Depth 2 is a field of one of the file's entries.
+      filter = [this](int depth, json::parse_event_t event, json& parsed) {
+        return event != json::parse_event_t::key || depth != 2 || keepDataField_(parsed.get_ref<const std::string&>());
+      };
+    }
+    return &dataFiles_.emplace(relativePath, json::parse(text, filter)).first->second;
   } catch (const json::exception& e) {  // parse_error, and out_of_range for a number past double
     error = file.string() + ": malformed JSON: " + e.what();
     return nullptr;

@@ -19,9 +19,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "framework/runtime/engine.h"
 #include "framework/scenes/component_registry.h"
@@ -60,6 +62,11 @@ class SceneLoader : public SceneBuilder {
   bool IsFontAsset(std::string_view name) const { return fontAssets_.empty() || fontAssets_.count(name) > 0; }
   /// A JSON data file under assets/ (the wordings table), parsed once.
   const nlohmann::json* DataFile(const std::string& relativePath, std::string& error);
+  /// Which fields of a data file's entries are kept when it is parsed (say,
+  /// only the wordings of the language in use): a field it refuses is
+  /// skipped, so its text is never built nor merged into the scenes' objects.
+  /// Unset (the default): every field. Set it before the first DataFile.
+  void SetDataFieldFilter(std::function<bool(std::string_view field)> keep) { keepDataField_ = std::move(keep); }
 
  private:
   Engine& engine_;
@@ -68,6 +75,7 @@ class SceneLoader : public SceneBuilder {
   std::map<std::string, std::string> sceneFiles_;
   std::map<std::string, TemplateRef> templates_;
   std::map<std::string, nlohmann::json> dataFiles_;
+  std::function<bool(std::string_view)> keepDataField_;
   std::map<std::string, std::string> variables_;
   std::set<std::string, std::less<>> fontAssets_;
 };

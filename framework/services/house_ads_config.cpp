@@ -1,9 +1,9 @@
 #include "framework/services/house_ads_config.h"
 
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
+
+#include "framework/runtime/read_file.h"
 
 namespace fw {
 namespace {
@@ -103,16 +103,14 @@ std::optional<HouseAdsConfig> ParseHouseAdsConfig(const json& doc, std::string& 
 }
 
 std::optional<HouseAdsConfig> LoadHouseAdsConfig(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (ReadWholeFile(file, text)) {
     error = file.string() + ": cannot read the placements file";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   json doc;
   try {
-    doc = json::parse(text.str());
+    doc = json::parse(text);
   } catch (const json::exception& e) {  // parse_error, and out_of_range for a number past double
     error = file.string() + ": malformed JSON: " + e.what();
     return std::nullopt;

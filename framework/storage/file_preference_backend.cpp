@@ -1,12 +1,9 @@
 #include "framework/storage/file_preference_backend.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
+#include "framework/runtime/read_file.h"
 #include "framework/storage/atomic_file.h"
 
 namespace fw {
@@ -57,20 +54,12 @@ PreferenceValues FilePreferenceBackend::Load() {
 
 bool FilePreferenceBackend::LoadFrom(const std::filesystem::path& path, PreferenceValues& out,
                                      std::string& reason) const {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int err = errno;
-    reason = std::string("cannot be read: ") + (err ? std::strerror(err) : "unknown error");
+  std::string text;
+  if (const std::error_code ec = ReadWholeFile(path, text)) {
+    reason = "cannot be read: " + ec.message();
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    reason = "cannot be read: read error";
-    return false;
-  }
-  auto values = DecodePreferences(text.str(), &reason);
+  auto values = DecodePreferences(text, &reason);
   if (!values) return false;
   out = std::move(*values);
   return true;

@@ -124,6 +124,17 @@ TEST(SceneLoader, TakesSharedFieldsFromADataFileUnderTheEntrysOwn) {
   EXPECT_NE(error.find("nobody"), std::string::npos) << error;
 }
 
+// The filter sees only the entries' fields: an entry's own name is never refused.
+TEST(SceneLoader, ADataFieldFilterDropsRefusedFieldsOfTheEntries) {
+  TestWorld world;
+  world.loader.SetDataFieldFilter([](std::string_view field) { return field != "label" && field != "greeting"; });
+  ASSERT_TRUE(world.Load(R"({"objects": [
+      {"name": "a", "components": [{"type": "Recorder", "fieldsFrom": "shared.json#greeting"}]}]})"));
+  auto* r = world.engine.Find("a")->GetComponent<Recorder>();
+  EXPECT_EQ(r->label, "");
+  EXPECT_EQ(r->count, 9);
+}
+
 }  // namespace
 }  // namespace fw::testing
 

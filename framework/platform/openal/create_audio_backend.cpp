@@ -6,7 +6,7 @@
 namespace fw {
 
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool headless, DebugLog& log) {
-  if (headless) return std::make_unique<RecordingAudioBackend>(&log);  // the newest 4096 events
+  if (headless) return std::make_unique<RecordingAudioBackend>(&log, kGameAudioLogEvents);
   auto openal = std::make_unique<OpenAlAudioBackend>(log);
   if (openal->HasDevice()) {
     // The music is made while the first frames are shown.
@@ -15,7 +15,7 @@ std::unique_ptr<AudioBackend> CreateAudioBackend(bool headless, DebugLog& log) {
   }
   // A silent game still needs voices that keep their state, so the recording
   // backend stands in; its event log is bounded, so nobody has to take it.
-  return std::make_unique<RecordingAudioBackend>(&log, 4096);
+  return std::make_unique<RecordingAudioBackend>(&log, kGameAudioLogEvents);
 }
 
 }  // namespace fw

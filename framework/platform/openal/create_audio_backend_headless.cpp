@@ -8,9 +8,9 @@
 namespace fw {
 
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool headless, DebugLog& log) {
-  if (headless) return std::make_unique<RecordingAudioBackend>(&log);  // the newest 4096 events
+  if (headless) return std::make_unique<RecordingAudioBackend>(&log, kGameAudioLogEvents);
   log.Write("audio: this program opens no sound device; the sounds are recorded, not played");
-  return std::make_unique<RecordingAudioBackend>(&log, 4096);
+  return std::make_unique<RecordingAudioBackend>(&log, kGameAudioLogEvents);
 }
 
 }  // namespace fw

@@ -10,11 +10,11 @@
 namespace fw {
 
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool headless, DebugLog& log) {
-  if (headless) return std::make_unique<RecordingAudioBackend>(&log);
+  if (headless) return std::make_unique<RecordingAudioBackend>(&log, kGameAudioLogEvents);
   return std::make_unique<LateAudioBackend>(
       [&log]() -> std::unique_ptr<AudioBackend> {
         auto openal = std::make_unique<OpenAlAudioBackend>(log);
-        if (!openal->HasDevice()) return std::make_unique<RecordingAudioBackend>(&log, 4096);
+        if (!openal->HasDevice()) return std::make_unique<RecordingAudioBackend>(&log, kGameAudioLogEvents);
         openal->SetLoopMaking(OpenAlAudioBackend::LoopMaking::kInALaterUpdate);
         return openal;
       },

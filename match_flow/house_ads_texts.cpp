@@ -1,6 +1,5 @@
 #include "match_flow/house_ads_texts.h"
 
-
 #include "framework/runtime/debug_log.h"
 #include "framework/runtime/read_file.h"
 

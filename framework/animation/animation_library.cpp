@@ -1,6 +1,5 @@
 #include "framework/animation/animation_library.h"
 
-
 #include "framework/runtime/debug_log.h"
 #include "framework/runtime/read_file.h"
 

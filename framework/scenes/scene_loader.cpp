@@ -1,6 +1,5 @@
 #include "framework/scenes/scene_loader.h"
 
-
 #include "framework/runtime/read_file.h"
 #include "framework/scenes/object_builder.h"
 

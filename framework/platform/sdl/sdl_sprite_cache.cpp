@@ -6,10 +6,9 @@
 #include <bit>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "framework/runtime/debug_log.h"
+#include "framework/runtime/read_file.h"
 
 namespace fw {
 
@@ -103,14 +102,11 @@ SDL_Texture* SdlSpriteCache::Load(std::string_view image, int w, int h, bool* ok
 }
 
 SDL_Surface* SdlSpriteCache::LoadSvg(const std::filesystem::path& file, int w, int h, Raster& cached) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string source;
+  if (ReadWholeFile(file, source)) {
     SDL_SetError("cannot open %s", file.c_str());
     return nullptr;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();  // whole buffers, not a character at a time
-  const std::string source = std::move(bytes).str();
   if (rasters_) {
     if (auto found = rasters_->Find(source, w, h)) {
       cached = std::move(*found);

@@ -53,6 +53,8 @@ b2Body* Body::EnsureNative() {
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   body_ = world->native().CreateBody(&def);
   world_ = world->aliveToken();
+  host_ = world;
+  if (kind() != Kind::Static) world->MovingBodyCreated(*this);
   // Box2D gives a body mass only through its fixtures; one without any (a
   // floating label) must still feel gravity, so it weighs 1 or the set mass.
   ApplyMass();
@@ -110,8 +112,12 @@ void Body::OnDetaching() {
   auto attached = colliders_;
   for (Collider* c : attached) c->DropFixture();
   colliders_.clear();
-  if (WorldAlive()) body_->GetWorld()->DestroyBody(body_);
+  if (WorldAlive()) {
+    if (kind() != Kind::Static) host_->MovingBodyDestroyed(*this);
+    body_->GetWorld()->DestroyBody(body_);
+  }
   body_ = nullptr;
+  host_ = nullptr;
 }
 
 void Body::ColliderAttached(Collider& collider) {

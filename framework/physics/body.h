@@ -68,6 +68,7 @@ class Body : public Component {
 
   b2Body* body_ = nullptr;
   std::weak_ptr<void> world_;
+  Box2DWorld* host_ = nullptr;  // the world body_ lives in; touched only while world_ is alive
   std::vector<Collider*> colliders_;  // fixtures on this body, to drop before the body goes
   float lastX_ = 0.0f, lastY_ = 0.0f;  // Box2D position last written either way
 };

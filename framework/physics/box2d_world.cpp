@@ -1,5 +1,6 @@
 #include "framework/physics/box2d_world.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <vector>
 
@@ -81,16 +82,19 @@ Vec3 Box2DWorld::gravity() const { return ToUnits(world_->GetGravity()); }
 void Box2DWorld::SetGravity(Vec3 gravity) { world_->SetGravity(ToMeters(gravity)); }
 std::size_t Box2DWorld::bodyCount() const { return static_cast<std::size_t>(world_->GetBodyCount()); }
 
+void Box2DWorld::MovingBodyCreated(Body& body) { moving_.insert(moving_.begin(), &body); }
+void Box2DWorld::MovingBodyDestroyed(Body& body) { std::erase(moving_, &body); }
+
 void Box2DWorld::Step(float seconds, const ContactSink& sink) {
   begun_.clear();
   listener_->recording = true;
   world_->Step(seconds, kVelocityIterations, kPositionIterations);
   listener_->recording = false;
 
-  for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
-    if (b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
-    if (auto* owner = reinterpret_cast<Body*>(b->GetUserData().pointer)) owner->WriteBack();
-  }
+  // Our own list, not Box2D's: that one also walks every static and pooled
+  // body, about sixty a step to write back a handful.
+  for (Body* body : moving_)
+    if (body->native()->IsEnabled()) body->WriteBack();
 
   // Index loop: a report may switch objects off, never add pairs (only a step does).
   for (std::size_t i = 0; i < begun_.size(); ++i) {

@@ -20,6 +20,7 @@ class b2World;
 
 namespace fw {
 
+class Body;
 class Collider;
 class Engine;
 
@@ -51,6 +52,9 @@ class Box2DWorld final : public PhysicsWorld {
   b2World& native() { return *world_; }
   /// Components keep a weak copy so they never touch a world that is gone.
   const std::shared_ptr<void>& aliveToken() const { return alive_; }
+  /// A body that steps can move was made or is going (static ones never write back).
+  void MovingBodyCreated(Body& body);
+  void MovingBodyDestroyed(Body& body);
 
  private:
   struct Pair {
@@ -62,6 +66,9 @@ class Box2DWorld final : public PhysicsWorld {
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
   std::vector<Pair> begun_;  // filled during a step; capacity kept, so steady steps allocate nothing
+  // The dynamic and kinematic bodies, newest first as Box2D lists its bodies,
+  // so positions are written back in the order the world's own list gave.
+  std::vector<Body*> moving_;
   std::shared_ptr<void> alive_;
 };
 

@@ -226,6 +226,19 @@ TEST_F(PhysicsWorldTest, ContainsPointHonoursPositionAndOffset) {
   }
 }
 
+// The world writes positions back from its own list of moving bodies: one
+// that goes must leave it, and the others keep following their bodies.
+TEST_F(PhysicsWorldTest, BodiesThatStayFollowTheirObjectsAfterOthersAreDestroyed) {
+  Load(std::string(kBall) + "," + R"({"name": "other", "position": [0.5, 0.4], "components": [
+            {"type": "Body", "bodyType": "dynamic", "gravityScale": 0.1}]})" + "," + kBucket);
+  engine.Destroy(At("ball"));
+  Frames(1);
+  const float before = At("other").position().y;
+  Frames(25);
+  EXPECT_LT(At("other").position().y, before);
+  EXPECT_EQ(world.bodyCount(), 2u);
+}
+
 TEST_F(PhysicsWorldTest, DestroyedObjectsFreeTheirBodies) {
   Load(std::string(kBall) + "," + kBucket);
   EXPECT_EQ(world.bodyCount(), 2u);

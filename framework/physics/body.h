@@ -24,6 +24,7 @@ class Collider;
 
 class Body : public Component {
  public:
+  Body() { ListenToMoves(); }
   static constexpr std::string_view kTypeName = "Body";
   std::string_view typeName() const override { return kTypeName; }
   void Describe(FieldVisitor& f) override;

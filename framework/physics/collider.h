@@ -20,6 +20,7 @@ class Body;
 
 class Collider : public Component {
  public:
+  Collider() { ListenToMoves(); }
   void Describe(FieldVisitor& f) override;
 
   /// Whether a world point lies on the shape (edges included); the input layer hit-tests with it.

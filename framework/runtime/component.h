@@ -32,16 +32,24 @@ class Component {
   const std::shared_ptr<Lifetime>& lifetimeToken() const;
 
   // Engine hooks for framework components. Activated/Deactivated follow the
-  // object's active-in-scene state; Moved reports a position set by code.
+  // object's active-in-scene state; Moved reports a position set by code to
+  // this object or an ancestor, and reaches only components that called
+  // ListenToMoves() when they were made (the physics ones): a character moves
+  // every step, and most of its parts have nothing to do about it.
   virtual void OnAttached() {}
   virtual void OnActivated() {}
   virtual void OnDeactivated() {}
   virtual void OnMoved() {}
   virtual void OnDetaching() {}
 
+ protected:
+  /// From the constructor, before the component joins an object.
+  void ListenToMoves() { listensToMoves_ = true; }
+
  private:
   friend class GameObject;
   GameObject* owner_ = nullptr;
+  bool listensToMoves_ = false;
 };
 
 }  // namespace fw

@@ -58,7 +58,9 @@ void GameObject::SetPositionFromPhysics(Vec3 world) {
 }
 
 void GameObject::NotifyMoved() {
-  for (auto& c : components_) c->OnMoved();
+  if (moveListeners_ > 0)
+    for (auto& c : components_)
+      if (c->listensToMoves_) c->OnMoved();
   for (auto& child : children_) child->NotifyMoved();
 }
 
@@ -91,6 +93,7 @@ GameObject* GameObject::FindChild(std::string_view relativePath) {
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->owner_ = this;
+  if (raw->listensToMoves_) ++moveListeners_;
   components_.push_back(std::move(component));
   notifiedActive_.push_back(false);
   raw->OnAttached();

@@ -114,6 +114,7 @@ class GameObject {
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<bool> notifiedActive_;  // per component: OnActivated delivered
+  int moveListeners_ = 0;             // own components that listen to moves
   std::shared_ptr<Lifetime> lifetime_;
 };
 

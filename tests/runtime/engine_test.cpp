@@ -163,6 +163,43 @@ TEST_F(EngineTest, ChildrenMoveWithTheirParent) {
   EXPECT_EQ(&inner->root(), box);
 }
 
+// Writes its label when a move reaches it; only a listening one asks for moves.
+class MoveLog : public Component {
+ public:
+  MoveLog(std::string label, std::vector<std::string>& log, bool listens) : label_(std::move(label)), log_(log) {
+    if (listens) ListenToMoves();
+  }
+  std::string_view typeName() const override { return "MoveLog"; }
+  void OnMoved() override { log_.push_back(label_); }
+
+ private:
+  std::string label_;
+  std::vector<std::string>& log_;
+};
+
+TEST_F(EngineTest, MovesReachTheListeningComponentsOfTheObjectAndBelowInHierarchyOrder) {
+  std::vector<std::string> moved;
+  auto parentObject = world.engine.NewObject("parent");
+  parentObject->AddComponent<MoveLog>("parent, not listening", moved, false);
+  parentObject->AddComponent<MoveLog>("parent", moved, true);
+  GameObject& parent = world.engine.AddRoot(std::move(parentObject));
+  auto childObject = world.engine.NewObject("child");
+  childObject->AddComponent<MoveLog>("child", moved, true);
+  GameObject& child = world.engine.AddChild(parent, std::move(childObject));
+  auto bare = world.engine.NewObject("bare");
+  bare->AddComponent<MoveLog>("bare, not listening", moved, false);
+  GameObject& between = world.engine.AddChild(parent, std::move(bare));
+  world.engine.AddChild(between, world.engine.NewObject("grandchild"))
+      .AddComponent<MoveLog>("grandchild", moved, true);
+  child.AddComponent<MoveLog>("child, added live", moved, true);
+
+  parent.SetPosition(Vec3(0.5f, 0.0f, 0.0f));
+  EXPECT_EQ(moved, std::vector<std::string>({"parent", "child", "child, added live", "grandchild"}));
+  moved.clear();
+  child.Translate(Vec3(0.1f, 0.0f, 0.0f));
+  EXPECT_EQ(moved, std::vector<std::string>({"child", "child, added live"}));
+}
+
 TEST_F(EngineTest, TemplatesCopyIntoLiveTreesAtTheirOwnPosition) {
   std::string error;
   TemplateRef tmpl = world.loader.LoadTemplate("thing", error);

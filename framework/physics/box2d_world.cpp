@@ -82,8 +82,10 @@ Vec3 Box2DWorld::gravity() const { return ToUnits(world_->GetGravity()); }
 void Box2DWorld::SetGravity(Vec3 gravity) { world_->SetGravity(ToMeters(gravity)); }
 std::size_t Box2DWorld::bodyCount() const { return static_cast<std::size_t>(world_->GetBodyCount()); }
 
-void Box2DWorld::MovingBodyCreated(Body& body) { moving_.insert(moving_.begin(), &body); }
-void Box2DWorld::MovingBodyDestroyed(Body& body) { std::erase(moving_, &body); }
+void Box2DWorld::MovingBodyCreated(Body& body) { moving_.insert(moving_.begin(), Moving{&body, body.native()}); }
+void Box2DWorld::MovingBodyDestroyed(Body& body) {
+  std::erase_if(moving_, [&](const Moving& m) { return m.owner == &body; });
+}
 
 void Box2DWorld::Step(float seconds, const ContactSink& sink) {
   begun_.clear();
@@ -93,8 +95,8 @@ void Box2DWorld::Step(float seconds, const ContactSink& sink) {
 
   // Our own list, not Box2D's: that one also walks every static and pooled
   // body, about sixty a step to write back a handful.
-  for (Body* body : moving_)
-    if (body->native()->IsEnabled()) body->WriteBack();
+  for (const Moving& m : moving_)
+    if (m.native->IsEnabled()) m.owner->WriteBack();
 
   // Index loop: a report may switch objects off, never add pairs (only a step does).
   for (std::size_t i = 0; i < begun_.size(); ++i) {

@@ -16,6 +16,7 @@
 #include "framework/runtime/physics_world.h"
 #include "framework/runtime/vec3.h"
 
+class b2Body;
 class b2World;
 
 namespace fw {
@@ -68,7 +69,13 @@ class Box2DWorld final : public PhysicsWorld {
   std::vector<Pair> begun_;  // filled during a step; capacity kept, so steady steps allocate nothing
   // The dynamic and kinematic bodies, newest first as Box2D lists its bodies,
   // so positions are written back in the order the world's own list gave.
-  std::vector<Body*> moving_;
+  // The Box2D body is kept beside its owner: most are pooled and switched
+  // off, and asking the Box2D body alone skips them without touching ours.
+  struct Moving {
+    Body* owner;
+    b2Body* native;
+  };
+  std::vector<Moving> moving_;
   std::shared_ptr<void> alive_;
 };
 

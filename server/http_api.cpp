@@ -94,7 +94,14 @@ json EntriesJson(const std::vector<BoardEntry>& entries) {
   return out;
 }
 
-HttpResponse UpdatedResponse(std::size_t n) { return JsonResponse({{"updated", n}}); }
+// Every accepted submission is answered with this: written directly, the
+// same bytes as the JSON library's, without building a document to dump.
+HttpResponse UpdatedResponse(std::size_t n) {
+  HttpResponse r;
+  r.Set("Content-Type", "application/json");
+  r.body = "{\"updated\":" + std::to_string(n) + "}";
+  return r;
+}
 
 // The page and its script may come only from here and never be framed.
 constexpr char kPagePolicy[] =

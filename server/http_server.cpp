@@ -55,8 +55,24 @@ class Session;
 struct HttpServer::Impl {
   explicit Impl(HttpServerOptions o, Handler h, BlockingTest b, DeferredHandler d)
       : options(std::move(o)), handler(std::move(h)), may_block(std::move(b)), deferred(std::move(d)),
+        contexts(MakeContexts(options.threads > 0 ? options.threads : CoresOr1())),
         workers(static_cast<std::size_t>(options.workers > 0 ? options.workers : std::max(16, 4 * CoresOr1()))),
-        control(net::make_strand(io)), acceptor(control), drain_timer(control), accept_retry(control), hard_stop(control) {}
+        control(net::make_strand(*contexts.front())), acceptor(control), drain_timer(control), accept_retry(control),
+        hard_stop(control) {
+    for (auto& c : contexts) keep_running.push_back(net::make_work_guard(*c));
+  }
+
+  // One context per network thread, each run by that thread alone: a
+  // connection lives on one of them from accept to close, so its handlers
+  // need no strand, and the thread that waits for its socket's readiness is
+  // the one that runs them. One context shared by every thread handed each
+  // ready socket from the thread polling the kernel to another through a
+  // lock and a futex wake, and that hand-over cost more CPU than the request.
+  static std::vector<std::unique_ptr<net::io_context>> MakeContexts(int n) {
+    std::vector<std::unique_ptr<net::io_context>> c;
+    for (int i = 0; i < std::max(1, n); ++i) c.push_back(std::make_unique<net::io_context>(1));
+    return c;
+  }
 
   // Declared first so they outlive the io context and the pool, whose queued
   // handlers may still hold sessions when a stop had to cut them short.
@@ -70,7 +86,10 @@ struct HttpServer::Impl {
   Handler handler;
   BlockingTest may_block;
   DeferredHandler deferred;
-  net::io_context io;
+  std::vector<std::unique_ptr<net::io_context>> contexts;
+  // Keeps a context with no connection yet running until the stop.
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> keep_running;  // on the control strand
+  std::size_t next_context = 0;                                                        // on the control strand
   net::thread_pool workers;
   // The acceptor and the timers live on one strand, so a stop never races an accept.
   net::strand<net::io_context::executor_type> control;
@@ -91,8 +110,9 @@ struct HttpServer::Impl {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(HttpServer::Impl& server, tcp::socket socket, std::string address, bool counted)
-      : server_(server), stream_(std::move(socket)), address_(std::move(address)), counted_(counted) {}
+  Session(HttpServer::Impl& server, net::io_context& context, tcp::socket socket, std::string address, bool counted)
+      : server_(server), context_(context), stream_(std::move(socket)), address_(std::move(address)),
+        counted_(counted) {}
   ~Session() { server_.SessionGone(address_, counted_, this); }
 
   void Start() { WaitForRequest(); }
@@ -227,7 +247,7 @@ class Session : public std::enable_shared_from_this<Session> {
     if (server_.deferred && Defer(req, keep, version)) return;
     if (server_.may_block && !server_.may_block(req)) return Write(server_.Call(req), keep, version);
     net::post(server_.workers, [self = shared_from_this(), req = std::move(req), keep, version,
-                                guard = net::make_work_guard(server_.io)]() mutable {
+                                guard = net::make_work_guard(context_)]() mutable {
       HttpResponse res = self->server_.Call(req);
       net::post(self->stream_.get_executor(), [self, res = std::move(res), keep, version]() mutable {
         self->Write(std::move(res), keep, version);
@@ -237,9 +257,9 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // The answer comes from another thread: it keeps the session and the
   // network threads alive until then, and the write runs on this
-  // connection's strand like any other.
+  // connection's own thread like any other.
   bool Defer(const HttpRequest& req, bool keep, unsigned version) {
-    auto guard = std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(server_.io.get_executor());
+    auto guard = std::make_shared<net::executor_work_guard<net::io_context::executor_type>>(context_.get_executor());
     HttpServer::Responder respond = [self = shared_from_this(), keep, version, guard](HttpServer::AnswerMaker make) {
       net::post(self->stream_.get_executor(), [self, make = std::move(make), keep, version, handed = Clock::now()] {
         self->server_.answer_wait.Observe(SecondsSince(handed));
@@ -285,6 +305,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   HttpServer::Impl& server_;
+  net::io_context& context_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
@@ -307,7 +328,8 @@ HttpResponse HttpServer::Impl::Call(const HttpRequest& request) const {
 }
 
 void HttpServer::Impl::Accept() {
-  acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+  net::io_context& context = *contexts[next_context++ % contexts.size()];
+  acceptor.async_accept(context, [this, &context](beast::error_code ec, tcp::socket socket) {
     if (stopping || !acceptor.is_open()) return;
     if (ec) {
       // Out of descriptors or a transient failure: retry shortly instead of
@@ -329,7 +351,7 @@ void HttpServer::Impl::Accept() {
       if (!over) ++n;
     }
     socket.set_option(tcp::no_delay(true), addr_ec);
-    auto session = std::make_shared<Session>(*this, std::move(socket), address, !over);
+    auto session = std::make_shared<Session>(*this, context, std::move(socket), address, !over);
     {
       std::lock_guard lock(mutex);
       sessions.emplace(session.get(), session);
@@ -365,6 +387,7 @@ void HttpServer::Impl::BeginStop() {
   beast::error_code ignored;
   acceptor.close(ignored);
   accept_retry.cancel();
+  keep_running.clear();  // each context now runs until its last connection closes
   std::vector<std::shared_ptr<Session>> open;
   {
     std::lock_guard lock(mutex);
@@ -387,7 +410,8 @@ void HttpServer::Impl::BeginStop() {
     // bound the network side stops regardless.
     hard_stop.expires_after(std::chrono::seconds(1));
     hard_stop.async_wait([this](beast::error_code e) {
-      if (!e) io.stop();
+      if (e) return;
+      for (auto& c : contexts) c->stop();
     });
   });
 }
@@ -406,7 +430,7 @@ bool HttpServer::Bind(std::string& error) {
   beast::error_code ec;
   net::ip::address address = net::ip::make_address(impl_->options.host, ec);
   if (ec) {
-    tcp::resolver resolver(impl_->io);
+    tcp::resolver resolver(*impl_->contexts.front());
     auto found = resolver.resolve(impl_->options.host, "", ec);
     if (ec || found.empty()) {
       error = "cannot resolve " + impl_->options.host;
@@ -438,10 +462,9 @@ void HttpServer::Run() {
   net::post(s.control, [&s] {
     if (!s.stopping && s.acceptor.is_open()) s.Accept();
   });
-  const int n = s.options.threads > 0 ? s.options.threads : CoresOr1();
   std::vector<std::thread> threads;
-  for (int i = 1; i < n; ++i) threads.emplace_back([&s] { s.io.run(); });
-  s.io.run();
+  for (std::size_t i = 1; i < s.contexts.size(); ++i) threads.emplace_back([&s, i] { s.contexts[i]->run(); });
+  s.contexts.front()->run();
   for (auto& t : threads) t.join();
   s.workers.join();
 }

@@ -11,17 +11,20 @@ namespace {
 // Bumped if the payload layout ever changes, so old tickets fail cleanly.
 constexpr char kVersion[] = "k1";
 constexpr std::size_t kMaxTicketLength = 512;
+
+const std::string& CheckedSecret(const std::string& secret) {
+  if (secret.size() < 16) throw std::invalid_argument("ticket secret must be at least 16 bytes");
+  return secret;
+}
 }  // namespace
 
 TicketSigner::TicketSigner(std::string secret, std::int64_t lifetime_seconds)
-    : secret_(std::move(secret)), lifetime_(lifetime_seconds) {
-  if (secret_.size() < 16) throw std::invalid_argument("ticket secret must be at least 16 bytes");
-}
+    : key_(CheckedSecret(secret)), lifetime_(lifetime_seconds) {}
 
 std::string TicketSigner::Issue(const std::string& player_id, std::int64_t now) const {
   const std::string payload = std::string(kVersion) + ":" + player_id + ":" + std::to_string(now + lifetime_);
   const std::string body = Base64UrlEncode(payload);
-  return body + "." + Base64UrlEncode(HmacSha256(secret_, body));
+  return body + "." + Base64UrlEncode(key_.Sign(body));
 }
 
 std::optional<std::string> TicketSigner::Verify(const std::string& ticket, std::int64_t now) const {
@@ -31,7 +34,7 @@ std::optional<std::string> TicketSigner::Verify(const std::string& ticket, std::
   const std::string body = ticket.substr(0, dot);
   std::string mac;
   if (!Base64UrlDecode(ticket.substr(dot + 1), mac)) return std::nullopt;
-  if (!ConstantTimeEquals(mac, HmacSha256(secret_, body))) return std::nullopt;
+  if (!ConstantTimeEquals(mac, key_.Sign(body))) return std::nullopt;
   std::string payload;
   if (!Base64UrlDecode(body, payload)) return std::nullopt;
   const auto first = payload.find(':');

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "server/hmac_key.h"
+
 namespace server {
 
 class TicketSigner {
@@ -20,7 +22,7 @@ class TicketSigner {
   std::optional<std::string> Verify(const std::string& ticket, std::int64_t now) const;
 
  private:
-  std::string secret_;
+  HmacSha256Key key_;
   std::int64_t lifetime_;
 };
 

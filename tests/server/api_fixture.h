@@ -17,10 +17,10 @@ class ApiServer {
  public:
   /// With `verifier`, scores of the page's statistic are stored only through their replay.
   explicit ApiServer(HttpOptions options = Defaults(), ScoreVerifier* verifier = nullptr,
-                     VerificationOptions verification = {}) {
+                     VerificationOptions verification = {}, ServiceOptions service = {}) {
     auto store = std::make_unique<SwitchableStore>(std::make_unique<SqliteStore>(":memory:"));
     store_ = store.get();
-    service_ = std::make_unique<Service>(std::move(store), TicketSigner(std::string(32, 'k')));
+    service_ = std::make_unique<Service>(std::move(store), TicketSigner(std::string(32, 'k')), std::move(service));
     options.host = "127.0.0.1";
     options.port = 0;
     if (verifier) verified_ = std::make_unique<VerifiedScores>(*service_, *verifier, verification);

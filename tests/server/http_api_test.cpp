@@ -34,7 +34,16 @@ class HttpApiTest : public ::testing::Test {
   static std::string Score(std::int64_t v) {
     return json{{"statistics", {{{"name", "KestrumbleScore"}, {"value", v}}}}}.dump();
   }
-  ApiServer srv_;
+  // Boards stay cached for the whole test, however slowly a loaded machine
+  // (or a sanitizer build) runs it: what a test reads from memory or from the
+  // store must not depend on a one-second lifetime running out. A commit
+  // still refreshes them.
+  static ServiceOptions LongLivedCache() {
+    ServiceOptions o;
+    o.cache_ttl = std::chrono::minutes(10);
+    return o;
+  }
+  ApiServer srv_{ApiServer::Defaults(), nullptr, {}, LongLivedCache()};
 };
 
 TEST_F(HttpApiTest, LoginCreatesThenFindsTheAccount) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "server/crypto.h"
+#include "server/hmac_key.h"
+
+#include <thread>
+#include <vector>
 
 namespace server {
 namespace {
@@ -81,6 +85,28 @@ TEST(Crypto, Base64UrlRoundTripsEveryLength) {
   for (const char* other : {"QR", "QS", "QT", "QUJ", "QUL"}) EXPECT_FALSE(Base64UrlDecode(other, out)) << other;
   EXPECT_FALSE(Base64UrlDecode("ab+c", out));
   EXPECT_FALSE(Base64UrlDecode("abcde", out));
+}
+
+// The prepared key must give the one-shot MAC for keys shorter than, equal to
+// and longer than SHA-256's block (a longer one is hashed first), also when
+// several threads sign with it at once.
+TEST(Tickets, APreparedKeySignsAsTheOneShotMac) {
+  for (const std::string& key : {std::string(16, 'k'), std::string(64, 'b'), std::string(100, 'L')}) {
+    const HmacSha256Key prepared(key);
+    std::vector<std::string> data = {"", "k1:abc:1800003600", std::string(300, 'd')};
+    for (const auto& d : data) EXPECT_EQ(prepared.Sign(d), HmacSha256(key, d)) << key.size() << " " << d.size();
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < 200; ++i) {
+          const std::string d = "player-" + std::to_string(t * 1000 + i);
+          if (prepared.Sign(d) != HmacSha256(key, d)) ++wrong[t];
+        }
+      });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0)) << key.size();
+  }
 }
 
 }  // namespace

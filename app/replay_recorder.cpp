@@ -120,8 +120,12 @@ void ReplayRecorder::PruneFolder() {
   std::vector<std::filesystem::path> replays;
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec))
+       it.increment(ec)) {
     if (it->path().extension() == ".krp") replays.push_back(it->path());
+    // A compressed replay a crash stopped on its way in; its run's file is whole without it.
+    std::error_code ignored;
+    if (it->path().extension() == ".part") std::filesystem::remove(it->path(), ignored);
+  }
   if (replays.size() <= static_cast<std::size_t>(kKeptReplays)) return;
   // The names sort by the time they were started.
   std::sort(replays.begin(), replays.end());

@@ -28,16 +28,30 @@ class ReplayFileSink {
 
   /// Hands `size` bytes over to be appended; never waits for the disk.
   void Append(const std::uint8_t* data, std::size_t size);
+  /// Once every byte handed over is written, puts `bytes` in the file's
+  /// place in one step: written beside it, then renamed over it, so the
+  /// file is always either what was appended or `bytes`, never a mix. If
+  /// that fails, the appended file stays (replacedFailed() tells); never
+  /// waits for the disk. Nothing may be appended after it.
+  void Replace(std::vector<std::uint8_t> bytes);
   /// Returns once every byte handed over is in the file (or its write failed).
   void WaitWritten();
   /// A write failed (a full disk): nothing more is written.
   bool failed() const;
+  /// The last Replace left the appended file in place.
+  bool replaceFailed() const;
 
  private:
-  explicit ReplayFileSink(std::FILE* out);
+  ReplayFileSink(std::FILE* out, std::filesystem::path file);
   void WriterLoop();
+  /// Writes `bytes` beside the file and renames them over it; false on any failure.
+  bool WriteReplacement(const std::vector<std::uint8_t>& bytes) const;
 
   std::FILE* out_;
+  std::filesystem::path file_;
+  std::vector<std::uint8_t> replacement_;  // handed over by Replace, not yet written
+  bool replacing_ = false;
+  bool replaceFailed_ = false;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable written_;

@@ -54,10 +54,7 @@ void ReplayRecorder::RecordSuspend(bool on) {
 }
 
 void ReplayRecorder::OnInput(const fw::InputEvent& event) {
-  if (!writer_) return;
-  fw::ReplayRecord r = fw::ReplayRecord::Of(fw::ReplayRecord::Kind::Input);
-  r.input = event;
-  writer_->Record(r);
+  if (writer_) writer_->Input(event);
 }
 
 void ReplayRecorder::RecordMatch() {

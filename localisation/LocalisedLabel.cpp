@@ -57,8 +57,7 @@ void LocalisedLabel::Describe(fw::FieldVisitor& f) {
   f.Field("style_Occidental", style_Occidental);
 }
 
-const std::string& LocalisedLabel::WordingFor(SystemLanguage language) const {
-  if (wordingField_ && language == wordingLanguage_) return this->*wordingField_;
+const std::string& LocalisedLabel::PickWording(SystemLanguage language) const {
   const std::string_view wanted = WordingFieldFor(language);
   wordingField_ = &LocalisedLabel::English_;
   for (const WordingSlot& w : kWordings)

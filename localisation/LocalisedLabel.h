@@ -24,7 +24,10 @@ class LocalisedLabel : public fw::Behaviour {
   void OnFrameTick() override { Refresh(); }
 
   /// The wording the language selects; languages without one of their own get `English_`.
-  const std::string& WordingFor(fw::SystemLanguage language) const;
+  const std::string& WordingFor(fw::SystemLanguage language) const {
+    if (wordingField_ && language == wordingLanguage_) return this->*wordingField_;  // every frame
+    return PickWording(language);
+  }
   /// The font asset the language selects; `style_Occidental` for every script not listed.
   const fw::FontRef& FontFor(fw::SystemLanguage language) const;
 
@@ -55,6 +58,7 @@ class LocalisedLabel : public fw::Behaviour {
 
  private:
   void Refresh();
+  const std::string& PickWording(fw::SystemLanguage language) const;
 
   /// The label still shows what the last refresh composed from `wording`.
   bool StillShown(const fw::TextLabel& label, const std::string& wording) const;

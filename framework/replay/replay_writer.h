@@ -36,6 +36,7 @@ class ReplayWriter {
 
   void Frame(double dt) { encoder_.Frame(dt); ++frames_; }
   void Record(const ReplayRecord& record) { encoder_.Record(record); }
+  void Input(const InputEvent& event) { encoder_.Input(event); }
   /// Compresses what is held and hands it to the file's writer.
   void Flush();
   /// Returns once every flushed byte is in the file (tests; the end of a run waits by itself).

@@ -6,7 +6,7 @@
 namespace fw {
 namespace {
 
-constexpr int kCompressionLevel = 5;
+constexpr int kCompressionLevel = 3;
 // The file's stream while the run goes on: stored blocks need neither a
 // window nor a dictionary, so the smallest both zlib allows.
 constexpr int kStoredWindowBits = 9;
@@ -48,9 +48,11 @@ std::unique_ptr<ReplayWriter> ReplayWriter::Create(const std::filesystem::path& 
                                                    std::string& error) {
   std::unique_ptr<ReplayWriter> w(new ReplayWriter());
   w->stream_ = std::make_unique<Stream>();
-  // Level 5: a match's input is noisy (an analog value every frame), so the
-  // slower levels' long match searches buy 4% of size for ten times the CPU,
-  // and the writer runs on every simulated match, server verifications too.
+  // Level 3: a match's input is noisy (an analog value every frame), and
+  // with one block for the whole run the lazy match search of level 4 and up
+  // buys 2-3% of size for 40% more work (bot run: 74.4 KB at level 3, 72.3 KB
+  // at 5), while the writer runs on every simulated match, server
+  // verifications too.
   if (deflateInit(&w->stream_->z, kCompressionLevel) != Z_OK) {
     error = "cannot start the replay's compression";
     w->stream_.reset();

@@ -108,6 +108,9 @@ void ReplayRecorder::StartRun(fw::Engine& engine) {
 void ReplayRecorder::EndRun() {
   if (!writer_) return;
   writer_->End();
+  if (writer_->swapFailed())
+    log_.Write("the replay " + writer_->file().string() +
+               " stays uncompressed: its compressed form could not replace it");
   writer_.reset();
 }
 

@@ -126,6 +126,7 @@ void ReplayWriter::End() {
     // The sink writes its last chunk before it closes; then the failure, if any, is known for good.
     sink_->WaitWritten();
     writeFailed_ = sink_->failed();
+    swapFailed_ = !writeFailed_ && sink_->replaceFailed();
     sink_.reset();
   }
 }

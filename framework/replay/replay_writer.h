@@ -53,6 +53,9 @@ class ReplayWriter {
   std::size_t size() const { return compressed_.size(); }
   /// A write to the file failed (a full disk): the replay goes on in memory only.
   bool writeFailed() const { return writeFailed_ || (sink_ && sink_->failed()); }
+  /// Ended, the compressed replay could not take the file's place: the file
+  /// holds the whole run uncompressed instead.
+  bool swapFailed() const { return swapFailed_; }
 
  private:
   ReplayWriter() = default;
@@ -70,6 +73,7 @@ class ReplayWriter {
   std::uint64_t frames_ = 0;
   bool ended_ = false;
   bool writeFailed_ = false;
+  bool swapFailed_ = false;
 };
 
 }  // namespace fw

@@ -271,6 +271,7 @@ TEST(ReplayFormat, ACrashLeavesTheFlushedFramesReadable) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<std::uint8_t> onDisk{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(onDisk, w->Snapshot());
+    EXPECT_FALSE(w->swapFailed());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
   }
   const auto ended = fw::ReadReplayFile(file);
@@ -295,6 +296,7 @@ TEST(ReplayFormat, AFailedSwapAtTheEndLeavesTheWholeRunInTheFile) {
   w->Frame(0.02);
   w->End();
   EXPECT_FALSE(w->writeFailed());
+  EXPECT_TRUE(w->swapFailed());
   const auto read = fw::ReadReplayFile(file);
   ASSERT_TRUE(read.replay && read.replay->complete) << read.error;
   const auto snap = w->Snapshot();

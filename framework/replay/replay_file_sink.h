@@ -1,8 +1,9 @@
 // Puts a replay's bytes into its file off the frame. The recorder hands each
-// compressed chunk over and goes on; a thread of the sink's own appends it
-// and hands it to the kernel at once, so a crash of the game loses only the
-// chunk in flight, never what was written before it. The page has no threads
-// to spare: there the chunk goes into the in-memory file system on the spot.
+// chunk over and goes on; a thread of the sink's own appends it and hands it
+// to the kernel at once, so a crash of the game loses only the chunk in
+// flight, never what was written before it. At the run's end the same thread
+// swaps the whole file for its compressed form. The page has no threads to
+// spare: there each write goes into the in-memory file system on the spot.
 #pragma once
 
 #include <condition_variable>

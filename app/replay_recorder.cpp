@@ -54,10 +54,7 @@ void ReplayRecorder::RecordSuspend(bool on) {
 }
 
 void ReplayRecorder::OnInput(const fw::InputEvent& event) {
-  if (!writer_) return;
-  fw::ReplayRecord r = fw::ReplayRecord::Of(fw::ReplayRecord::Kind::Input);
-  r.input = event;
-  writer_->Record(r);
+  if (writer_) writer_->Input(event);
 }
 
 void ReplayRecorder::RecordMatch() {
@@ -111,6 +108,9 @@ void ReplayRecorder::StartRun(fw::Engine& engine) {
 void ReplayRecorder::EndRun() {
   if (!writer_) return;
   writer_->End();
+  if (writer_->swapFailed())
+    log_.Write("the replay " + writer_->file().string() +
+               " stays uncompressed: its compressed form could not replace it");
   writer_.reset();
 }
 
@@ -120,8 +120,12 @@ void ReplayRecorder::PruneFolder() {
   std::vector<std::filesystem::path> replays;
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec))
+       it.increment(ec)) {
     if (it->path().extension() == ".krp") replays.push_back(it->path());
+    // A compressed replay a crash stopped on its way in; its run's file is whole without it.
+    std::error_code ignored;
+    if (it->path().extension() == ".part") std::filesystem::remove(it->path(), ignored);
+  }
   if (replays.size() <= static_cast<std::size_t>(kKeptReplays)) return;
   // The names sort by the time they were started.
   std::sort(replays.begin(), replays.end());

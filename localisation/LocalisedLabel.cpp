@@ -57,8 +57,7 @@ void LocalisedLabel::Describe(fw::FieldVisitor& f) {
   f.Field("style_Occidental", style_Occidental);
 }
 
-const std::string& LocalisedLabel::WordingFor(SystemLanguage language) const {
-  if (wordingField_ && language == wordingLanguage_) return this->*wordingField_;
+const std::string& LocalisedLabel::PickWording(SystemLanguage language) const {
   const std::string_view wanted = WordingFieldFor(language);
   wordingField_ = &LocalisedLabel::English_;
   for (const WordingSlot& w : kWordings)
@@ -101,11 +100,25 @@ void LocalisedLabel::AppendInt(std::string& out, long long value) {
   out.append(buffer, end);
 }
 
+bool LocalisedLabel::StillShown(const fw::TextLabel& label, const std::string& wording) const {
+  // The version moves with every change of the label's text, whoever made it;
+  // the wording is compared, as a field may be written at any time.
+  return &label == shownLabel_ && label.version() == shownVersion_ && wording.size() == shownWordingSize_ &&
+         composed_.compare(0, wording.size(), wording) == 0;
+}
+
 void LocalisedLabel::Refresh() {
   BeforeCompose();
   auto* label = miText.get();
   if (!label) return;  // nothing to write on an object without a text label
-  composed_.assign(WordingFor(engine().device().systemLanguage()));
+  const std::string& wording = WordingFor(engine().device().systemLanguage());
+  // Asked first, so a class's memory of its value is kept current every frame.
+  const bool liveChanged = LiveSuffixChanged();
+  if (!liveChanged && StillShown(*label, wording)) return;
+  composed_.assign(wording);
   AppendLiveSuffix(composed_);
   label->SetText(composed_);
+  shownLabel_ = label;
+  shownVersion_ = label->version();
+  shownWordingSize_ = wording.size();
 }

@@ -1,8 +1,10 @@
 // What the five worded labels share: 26 wordings and six font assets set in
 // the scene, the text label on their own object, the font picked once at
-// creation from the system language, and the text rebuilt on the first tick
-// and every frame tick as the language's wording followed by what the class
-// appends (nothing, the level, the score or the credits).
+// creation from the system language, and the text kept, on the first tick and
+// every frame tick, as the language's wording followed by what the class
+// appends (nothing, the level, the score or the credits). A frame whose
+// wording, live value and label are as the last one left them composes
+// nothing: the labels are shown every frame and change a few times a match.
 #pragma once
 
 #include <string>
@@ -22,7 +24,10 @@ class LocalisedLabel : public fw::Behaviour {
   void OnFrameTick() override { Refresh(); }
 
   /// The wording the language selects; languages without one of their own get `English_`.
-  const std::string& WordingFor(fw::SystemLanguage language) const;
+  const std::string& WordingFor(fw::SystemLanguage language) const {
+    if (wordingField_ && language == wordingLanguage_) return this->*wordingField_;  // every frame
+    return PickWording(language);
+  }
   /// The font asset the language selects; `style_Occidental` for every script not listed.
   const fw::FontRef& FontFor(fw::SystemLanguage language) const;
 
@@ -42,6 +47,10 @@ class LocalisedLabel : public fw::Behaviour {
   /// a live value. Appending into the caller's buffer keeps a frame's text
   /// off the heap.
   virtual void AppendLiveSuffix(std::string& out) { (void)out; }
+  /// Whether what AppendLiveSuffix would append may differ from the last
+  /// time this was asked; a class that appends something overrides both.
+  /// Asked once every refresh, so a class may remember the value it saw.
+  virtual bool LiveSuffixChanged() { return false; }
   /// Runs before the text is composed (a label reading the store refreshes here).
   virtual void BeforeCompose() {}
   /// Appends the decimal digits of `value`, through a stack buffer.
@@ -49,8 +58,16 @@ class LocalisedLabel : public fw::Behaviour {
 
  private:
   void Refresh();
+  const std::string& PickWording(fw::SystemLanguage language) const;
+
+  /// The label still shows what the last refresh composed from `wording`.
+  bool StillShown(const fw::TextLabel& label, const std::string& wording) const;
 
   std::string composed_;  // the text of the last refresh; its capacity is reused
+  // What the last composed text was made from and written to.
+  const fw::TextLabel* shownLabel_ = nullptr;
+  unsigned shownVersion_ = 0;
+  std::size_t shownWordingSize_ = 0;
   // The wording field last picked and the language it was picked for: the
   // labels refresh every frame and the language seldom changes.
   mutable const std::string LocalisedLabel::*wordingField_ = nullptr;

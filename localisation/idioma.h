@@ -13,4 +13,9 @@ class idioma : public LocalisedLabel {
 
  protected:
   void AppendLiveSuffix(std::string& out) override;
+  bool LiveSuffixChanged() override;
+
+ private:
+  bool hadLevels_ = false;  // a level manager was there the last time
+  int shownLevel_ = 0;
 };

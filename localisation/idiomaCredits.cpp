@@ -7,6 +7,12 @@ void idiomaCredits::BeforeCompose() {
   if (const int stored = storedCredits_.Get(engine().prefs()); stored != 0) credits = stored;
 }
 
+bool idiomaCredits::LiveSuffixChanged() {
+  const bool changed = credits != shownCredits_;
+  shownCredits_ = credits;
+  return changed;
+}
+
 void idiomaCredits::AppendLiveSuffix(std::string& out) {
   out.push_back(' ');
   AppendInt(out, credits);

@@ -19,8 +19,10 @@ class idiomaCredits : public LocalisedLabel {
  protected:
   void BeforeCompose() override;
   void AppendLiveSuffix(std::string& out) override;
+  bool LiveSuffixChanged() override;
 
  private:
   int credits = 0;  // the last non-zero count read from "_credits"
   fw::PreferenceReader storedCredits_{"_credits"};
+  int shownCredits_ = 0;
 };

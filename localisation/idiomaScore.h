@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "localisation/LocalisedLabel.h"
+#include "localisation/shown_score.h"
 
 class idiomaScore : public LocalisedLabel {
  public:
@@ -13,4 +14,8 @@ class idiomaScore : public LocalisedLabel {
 
  protected:
   void AppendLiveSuffix(std::string& out) override;
+  bool LiveSuffixChanged() override { return shown_.Changed(); }
+
+ private:
+  ShownScore shown_;
 };

@@ -13,12 +13,11 @@ void AnimationSystem::Step(Engine& engine) {
   if (frame == lastFrame_) return;
   lastFrame_ = frame;
   const float dt = engine.clock().deltaTime();
-  const std::vector<Animator*>& animators = engine.Components<Animator>();
   if (const std::uint64_t generation = engine.ComponentsGeneration<Animator>(); generation != seenGeneration_) {
     // New animators (a scene load, a pool filling): read their tables now,
     // hidden ones too, rather than on the frame each is first shown.
     seenGeneration_ = generation;
-    for (Animator* animator : animators) animator->Preload(library_);
+    for (Animator* animator : engine.Components<Animator>()) animator->Preload(library_);
   }
   // Hierarchy order, as a walk from the roots would step them; a step
   // switches nothing on or off, so the view holds for the whole loop.

@@ -240,12 +240,7 @@ void ReplayEncoder::Record(const ReplayRecord& r) {
     for (std::uint64_t i = 0; i < r.count; ++i) Frame(r.dt);
     return;
   }
-  // A record after held frames belongs to the last of them: it is written out on its own.
-  if (heldFrames_ > 0) {
-    --heldFrames_;
-    WriteHeldFrames();
-    Op(kFrameSame);
-  }
+  BeforeRecord();
   switch (r.kind) {
     case K::Suspend: Op(r.on ? kSuspendOn : kSuspendOff); break;
     case K::Match:
@@ -253,26 +248,40 @@ void ReplayEncoder::Record(const ReplayRecord& r) {
       for (std::uint64_t w : r.random) Raw64(w);
       break;
     case K::End: Op(kEnd); break;
-    case K::Input: {
-      const InputEvent& e = r.input;
-      Op(static_cast<std::uint8_t>(kInputBase + static_cast<std::uint8_t>(e.kind)));
-      if (IsPointer(e.kind)) {
-        Varint(static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.id)));
-        Number(e.x, kPointerX);
-        Number(e.y, kPointerY);
-      } else if (e.kind == InputEvent::Kind::Stick) {
-        Varint(static_cast<std::uint64_t>(e.id));
-        Number(e.x, kStickX);
-        Number(e.y, kStickY);
-      } else if (e.kind == InputEvent::Kind::WindowSize) {
-        Number(e.x, kWidth);
-        Number(e.y, kHeight);
-      } else if (IsText(e.kind)) {
-        String(e.text);
-      }
-      break;
-    }
+    case K::Input: WriteInput(r.input); break;
     case K::Frame: break;
+  }
+}
+
+void ReplayEncoder::Input(const InputEvent& e) {
+  BeforeRecord();
+  WriteInput(e);
+}
+
+void ReplayEncoder::BeforeRecord() {
+  // A record after held frames belongs to the last of them: it is written out on its own.
+  if (heldFrames_ > 0) {
+    --heldFrames_;
+    WriteHeldFrames();
+    Op(kFrameSame);
+  }
+}
+
+void ReplayEncoder::WriteInput(const InputEvent& e) {
+  Op(static_cast<std::uint8_t>(kInputBase + static_cast<std::uint8_t>(e.kind)));
+  if (IsPointer(e.kind)) {
+    Varint(static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.id)));
+    Number(e.x, kPointerX);
+    Number(e.y, kPointerY);
+  } else if (e.kind == InputEvent::Kind::Stick) {
+    Varint(static_cast<std::uint64_t>(e.id));
+    Number(e.x, kStickX);
+    Number(e.y, kStickY);
+  } else if (e.kind == InputEvent::Kind::WindowSize) {
+    Number(e.x, kWidth);
+    Number(e.y, kHeight);
+  } else if (IsText(e.kind)) {
+    String(e.text);
   }
 }
 

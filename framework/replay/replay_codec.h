@@ -45,6 +45,8 @@ class ReplayEncoder {
   /// One frame of `dt` seconds begins.
   void Frame(double dt);
   void Record(const ReplayRecord& record);
+  /// The same as an Input record of `event`, without building one.
+  void Input(const InputEvent& event);
   /// Writes out frames held back in a run (and closes the block); call before taking the bytes.
   void FlushRun();
   /// Room for the bytes between two flushes, so recording allocates nothing on the frame.
@@ -56,6 +58,8 @@ class ReplayEncoder {
   std::vector<std::uint8_t>& ops() { return version_ >= 2 ? block_ : out_; }
   void Op(std::uint8_t op) { ops().push_back(op); }
   void WriteHeldFrames();
+  void BeforeRecord();
+  void WriteInput(const InputEvent& e);
   bool AxisNumber(float v, int channel);
   void Varint(std::uint64_t v);
   void Signed(std::int64_t v);

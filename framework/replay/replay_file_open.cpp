@@ -16,7 +16,25 @@ std::unique_ptr<ReplayFileSink> ReplayFileSink::Open(const std::filesystem::path
   }
   // Every write is whole and flushed at once: the C library holds nothing back.
   std::setvbuf(out, nullptr, _IONBF, 0);
-  return std::unique_ptr<ReplayFileSink>(new ReplayFileSink(out));
+  return std::unique_ptr<ReplayFileSink>(new ReplayFileSink(out, file));
+}
+
+bool ReplayFileSink::WriteReplacement(const std::vector<std::uint8_t>& bytes) const {
+  // Not ".krp": a run's folder keeps only its newest replays, and a file cut
+  // short by a crash here must not count as one.
+  std::filesystem::path part = file_;
+  part += ".part";
+  std::FILE* out = std::fopen(part.c_str(), "wb");
+  if (!out) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  const bool closed = std::fclose(out) == 0;
+  std::error_code ec;
+  if (written && closed) std::filesystem::rename(part, file_, ec);
+  if (!written || !closed || ec) {
+    std::filesystem::remove(part, ec);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace fw

@@ -7,7 +7,7 @@ namespace {
 constexpr std::size_t kChunkRoom = 64 * 1024;
 }  // namespace
 
-ReplayFileSink::ReplayFileSink(std::FILE* out) : out_(out) {
+ReplayFileSink::ReplayFileSink(std::FILE* out, std::filesystem::path file) : out_(out), file_(std::move(file)) {
   pending_.reserve(kChunkRoom);
   writing_.reserve(kChunkRoom);
   thread_ = std::thread([this] { WriterLoop(); });
@@ -33,9 +33,23 @@ void ReplayFileSink::Append(const std::uint8_t* data, std::size_t size) {
   wake_.notify_one();
 }
 
+void ReplayFileSink::Replace(std::vector<std::uint8_t> bytes) {
+  {
+    std::lock_guard lock(mutex_);
+    replacement_ = std::move(bytes);
+    replacing_ = true;
+  }
+  wake_.notify_one();
+}
+
 void ReplayFileSink::WaitWritten() {
   std::unique_lock lock(mutex_);
-  written_.wait(lock, [this] { return (pending_.empty() && !busy_) || failed_; });
+  written_.wait(lock, [this] { return (pending_.empty() && !replacing_ && !busy_) || failed_; });
+}
+
+bool ReplayFileSink::replaceFailed() const {
+  std::lock_guard lock(mutex_);
+  return replaceFailed_;
 }
 
 bool ReplayFileSink::failed() const {
@@ -46,7 +60,21 @@ bool ReplayFileSink::failed() const {
 void ReplayFileSink::WriterLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
+    wake_.wait(lock, [this] { return !pending_.empty() || replacing_ || stopping_; });
+    if (pending_.empty() && replacing_) {
+      // Every append is in: the whole file can be swapped.
+      std::vector<std::uint8_t> bytes = std::move(replacement_);
+      const bool appendsFailed = failed_;
+      busy_ = true;
+      lock.unlock();
+      const bool ok = !appendsFailed && WriteReplacement(bytes);
+      lock.lock();
+      busy_ = false;
+      replacing_ = false;
+      replaceFailed_ = !ok;
+      written_.notify_all();
+      continue;
+    }
     if (pending_.empty()) return;  // stopping with nothing left
     writing_.swap(pending_);
     busy_ = true;

@@ -112,6 +112,23 @@ TEST(LocalisedLabel, TheFontIsChosenOnceButTheWordingFollowsTheLanguage) {
   EXPECT_EQ(world.label().font().name, "Japanese");
 }
 
+// A label composes only when something it shows moved: whatever else changes
+// its text or its wording must still be caught on the next frame.
+TEST(LocalisedLabel, ATextWrittenOverOrAWordingRewrittenIsComposedAgain) {
+  LabelWorld world(SystemLanguage::English);
+  world.AddLabel("soloTexto", R"("English_": "Play")");
+  world.Frames(1);
+  world.label().SetText("written by another hand");
+  world.Frames(1);
+  EXPECT_EQ(world.label().text(), "Play");
+  auto& solo = *world.engine.Find("L")->GetComponent<soloTexto>();
+  for (const char* wording : {"Stop", "Start", ""}) {
+    solo.English_ = wording;  // the same length first: a size check alone would miss it
+    world.Frames(1);
+    EXPECT_EQ(world.label().text(), wording);
+  }
+}
+
 TEST(LocalisedLabel, ALabelWithoutATextLabelDoesNothing) {
   LabelWorld world(SystemLanguage::English);
   world.Load(R"({"objects": [{"name": "L", "components": [{"type": "idiomaCredits", "English_": "x"}]}]})");
@@ -166,6 +183,23 @@ TEST_F(LiveValues, ScoreLabelsAppendTheScoreStringOnTheSameOrTheNextLine) {
   SetScore(150);
   world.Frames(1);
   EXPECT_EQ(world.label().text(), "Punkte 00000150");
+}
+
+TEST_F(LiveValues, LabelsFollowTheirManagerGoingAway) {
+  world.AddLabel("idioma", R"("German_": "Stufe")");
+  world.Load(R"({"objects": [{"name": "S", "components": [{"type": "TextLabel"},
+                 {"type": "idiomaScore", "German_": "Punkte"}]}]})");
+  SetLevel(3);
+  SetScore(40);
+  world.Frames(2);
+  const fw::TextLabel& score = *world.engine.Find("S")->GetComponent<fw::TextLabel>();
+  ASSERT_EQ(world.label().text(), "Stufe 3");
+  ASSERT_EQ(score.text(), "Punkte 00000040");
+  world.engine.Destroy(*world.engine.Find("levelManager"));
+  world.engine.Destroy(*world.engine.Find("scoreManager"));
+  world.Frames(2);
+  EXPECT_EQ(world.label().text(), "Stufe");
+  EXPECT_EQ(score.text(), "Punkte");
 }
 
 TEST(LiveValuesMissing, LabelsWithoutTheirManagerShowTheWordingAlone) {

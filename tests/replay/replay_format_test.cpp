@@ -266,10 +266,46 @@ TEST(ReplayFormat, ACrashLeavesTheFlushedFramesReadable) {
     ASSERT_TRUE(whole.replay && whole.replay->complete) << whole.error;
     EXPECT_EQ(whole.replay->FrameCount(), 150u);
     w->Frame(0.02);  // the run goes on after a snapshot
+    w->End();
+    // Ended, the file is the compressed replay, swapped in whole, and nothing is left beside it.
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> onDisk{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(onDisk, w->Snapshot());
+    EXPECT_FALSE(w->swapFailed());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
   }
   const auto ended = fw::ReadReplayFile(file);
   ASSERT_TRUE(ended.replay && ended.replay->complete) << ended.error;
   EXPECT_EQ(ended.replay->FrameCount(), 151u);
+}
+
+// The compressed replay cannot take the file's place (here a folder stands
+// where it would be written): the file keeps the run as it was written, whole.
+TEST(ReplayFormat, AFailedSwapAtTheEndLeavesTheWholeRunInTheFile) {
+  const test_support::TempFolder folder;
+  const auto file = folder / "run.krp";
+  std::filesystem::create_directory(folder / "run.krp.part");
+  std::string error;
+  auto w = fw::ReplayWriter::Create(file, Header(), error);
+  ASSERT_TRUE(w) << error;
+  for (const auto& r : Steering()) {
+    if (r.kind == Kind::Frame) w->Frame(r.dt);
+    else w->Record(r);
+  }
+  w->Flush();
+  w->Frame(0.02);
+  w->End();
+  EXPECT_FALSE(w->writeFailed());
+  EXPECT_TRUE(w->swapFailed());
+  const auto read = fw::ReadReplayFile(file);
+  ASSERT_TRUE(read.replay && read.replay->complete) << read.error;
+  const auto snap = w->Snapshot();
+  const auto whole = fw::ReadReplay(snap.data(), snap.size());
+  ASSERT_TRUE(whole.replay) << whole.error;
+  EXPECT_EQ(read.replay->FrameCount(), whole.replay->FrameCount());
+  ASSERT_EQ(read.replay->records.size(), whole.replay->records.size());
+  for (std::size_t i = 0; i < whole.replay->records.size(); ++i)
+    ExpectSame(whole.replay->records[i], read.replay->records[i], i);
 }
 
 // A real crash: the process dies with the writer thread in the middle of its

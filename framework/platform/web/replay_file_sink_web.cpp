@@ -5,7 +5,7 @@
 
 namespace fw {
 
-ReplayFileSink::ReplayFileSink(std::FILE* out) : out_(out) {}
+ReplayFileSink::ReplayFileSink(std::FILE* out, std::filesystem::path file) : out_(out), file_(std::move(file)) {}
 
 ReplayFileSink::~ReplayFileSink() { std::fclose(out_); }
 
@@ -14,8 +14,14 @@ void ReplayFileSink::Append(const std::uint8_t* data, std::size_t size) {
   failed_ = std::fwrite(data, 1, size, out_) != size || std::fflush(out_) != 0;
 }
 
+void ReplayFileSink::Replace(std::vector<std::uint8_t> bytes) {
+  replaceFailed_ = failed_ || !WriteReplacement(bytes);
+}
+
 void ReplayFileSink::WaitWritten() {}
 
 bool ReplayFileSink::failed() const { return failed_; }
+
+bool ReplayFileSink::replaceFailed() const { return replaceFailed_; }
 
 }  // namespace fw

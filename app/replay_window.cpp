@@ -17,6 +17,7 @@
 #include "framework/graphics/draw_list.h"
 #include "framework/platform/sdl/sdl_renderer.h"
 #include "framework/platform/sdl/sdl_input_source.h"
+#include "framework/runtime/frame_pacer.h"
 
 namespace app {
 namespace {
@@ -44,6 +45,8 @@ bool PlayInWindow(GameWorld& world, const fw::Replay& replay, fw::SdlRenderer& r
   if (!playback.Start(error)) return false;
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  // Without vsync (a shown frame may play several recorded ones) the loop paces itself.
+  fw::FramePacer pacer{std::chrono::microseconds(kShownFrameMicros)};
   double owed = 0.0;    // real seconds of replay due and not yet played
   double played = 0.0;  // recorded seconds played; --seconds ends the watching there
   while (!closing && !controls.leave && !(options.seconds && played >= *options.seconds)) {
@@ -59,8 +62,7 @@ bool PlayInWindow(GameWorld& world, const fw::Replay& replay, fw::SdlRenderer& r
       world.presenter().Build(world.engine());
       renderer.Render(world.presenter().list());
     }
-    // Without vsync (a shown frame may play several recorded ones) the loop paces itself.
-    std::this_thread::sleep_until(now + std::chrono::microseconds(kShownFrameMicros));
+    std::this_thread::sleep_until(pacer.NextDeadline(Clock::now()));
   }
   if (playback.divergence()) {
     error = *playback.divergence();

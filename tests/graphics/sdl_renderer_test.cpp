@@ -313,6 +313,65 @@ TEST_F(OffscreenTest, RasterCacheGivesTheSameFramesAndMissesAnEditedImage) {
   EXPECT_TRUE(lines_.empty()) << lines_.front();
 }
 
+// A flipped sprite is drawn from a mirrored texture of its own: its left
+// half shows the image's right half, also when its pixels come back from the
+// raster cache, and mirroring one draw leaves the upright one as it was.
+TEST_F(OffscreenTest, FlippedSpritesAreMirroredWhereverTheirPixelsComeFrom) {
+  std::ofstream(assets_ / "sprites" / "halves.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10' viewBox='0 0 10 10'>"
+         "<rect width='5' height='10' fill='#ff0000'/><rect x='5' width='5' height='10' fill='#0000ff'/></svg>";
+  const auto cacheDir = assets_ / "cache";
+  constexpr std::uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+  struct Case {
+    std::filesystem::path cache;
+    const char* what;
+  };
+  for (const Case& c : {Case{{}, "rasterised"}, Case{cacheDir, "rasterised and stored"}, Case{cacheDir, "from the cache"}}) {
+    SdlRendererConfig config;
+    config.offscreen = true;
+    config.width = 640;
+    config.height = 360;
+    config.assetsDir = assets_;
+    config.log = &log_;
+    config.spriteCacheDir = c.cache;
+    std::string error;
+    renderer_ = SdlRenderer::Create(config, &error);
+    ASSERT_NE(renderer_, nullptr) << error;
+    DrawList list;
+    list.Add(SpriteDraw{.image = "halves.svg", .x = -0.4f, .width = 0.5f, .height = 0.5f, .flipX = true});
+    list.Add(SpriteDraw{.image = "halves.svg", .x = 0.4f, .width = 0.5f, .height = 0.5f});
+    renderer_->Render(list);
+    const int flipped = 320 - 128, upright = 320 + 128;  // the sprites' centres, 0.4 world units either side
+    EXPECT_EQ(Pixel(flipped - 30, 180), kBlue) << c.what;
+    EXPECT_EQ(Pixel(flipped + 30, 180), kRed) << c.what;
+    EXPECT_EQ(Pixel(upright - 30, 180), kRed) << c.what;
+    EXPECT_EQ(Pixel(upright + 30, 180), kBlue) << c.what;
+  }
+  EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
+// Rounded rectangles: cut corners, a full body, and a translucent colour
+// blended once everywhere inside (no seams where pieces would overlap).
+TEST_F(OffscreenTest, RoundedRectanglesCutTheirCornersAndBlendOnce) {
+  DrawList list;
+  list.Add(RectDraw{.x = 640, .y = 360, .width = 1280, .height = 720, .color = {0, 0, 0, 255}});
+  list.Add(RectDraw{.x = 640, .y = 360, .width = 400, .height = 200, .cornerRadius = 40,
+                    .color = {255, 255, 255, 128}, .layer = 1});
+  list.Add(RectDraw{.x = 200, .y = 360, .width = 100, .height = 30, .cornerRadius = 500,
+                    .color = {0, 255, 0, 255}, .layer = 1});  // a radius past half the height: a pill
+  renderer_->Render(list);
+  // The translucent one spans x 220-420, y 130-230 at half scale, corners of radius 20.
+  const std::uint32_t half = Pixel(320, 180);
+  EXPECT_NE(half, 0xFF000000u);
+  EXPECT_NE(half, 0xFFFFFFFFu);
+  for (auto [x, y] : {std::pair{222, 180}, {320, 132}, {417, 210}, {320, 228}, {240, 150}, {400, 210}})
+    EXPECT_EQ(Pixel(x, y), half) << x << "," << y;
+  for (auto [x, y] : {std::pair{221, 131}, {418, 131}, {221, 228}, {418, 228}})
+    EXPECT_EQ(Pixel(x, y), 0xFF000000u) << "corner " << x << "," << y;
+  EXPECT_EQ(Pixel(100, 180), 0xFF00FF00u);
+  EXPECT_EQ(Pixel(76, 173), 0xFF000000u);  // the pill's rounded end
+}
+
 TEST_F(OffscreenTest, LayersDecideWhatIsOnTop) {
   DrawList list;
   // Added out of order; the higher layer wins, and within a layer the later one.

@@ -6,7 +6,8 @@
 
 namespace test_support {
 
-/// Allocations through the global operator new since the program started.
+/// Allocations since the program started: every operator new, and every
+/// malloc, calloc and realloc where no sanitizer owns the heap.
 long AllocationsSoFar();
 
 }  // namespace test_support

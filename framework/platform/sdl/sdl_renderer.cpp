@@ -1,16 +1,16 @@
 #include "framework/platform/sdl/sdl_renderer.h"
 
-#include <SDL.h>        // window, renderer, geometry
+#include <SDL.h>        // window, renderer
 #include <SDL_image.h>  // IMG_SavePNG, the window icon's SVG
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <vector>
 
 #include "framework/platform/sdl/font_finder.h"
 #include "framework/platform/sdl/render_driver_choice.h"
+#include "framework/platform/sdl/sdl_rounded_rect_cache.h"
 #include "framework/platform/sdl/sdl_sprite_cache.h"
 #include "framework/platform/sdl/sdl_text_cache.h"
 #include "framework/platform/sdl/text_fit_cache.h"
@@ -19,10 +19,6 @@
 namespace fw {
 
 namespace {
-
-constexpr int kCornerSegments = 6;  // per rounded corner; smooth at button sizes
-
-SDL_Color ToSdl(Color c) { return {c.r, c.g, c.b, c.a}; }
 
 // Sprites and texts are rasterised at the size they are drawn, so an upright
 // quad samples its texture about one texel per pixel: nearest sampling gives
@@ -49,8 +45,7 @@ struct SdlRenderer::Impl {
   std::unique_ptr<SdlSpriteCache> sprites;
   std::unique_ptr<SdlTextCache> texts;
   std::vector<std::uint32_t> order;
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
+  std::unique_ptr<SdlRoundedRectCache> roundedRects;
   std::uint64_t frame = 0;
   TextFitCache fitted;  // boxed texts' fitted sizes, by text, font, box and scale
   RenderStats* fitStats = nullptr;  // the renderer's, once the caches are made
@@ -69,6 +64,7 @@ struct SdlRenderer::Impl {
   void DropDevice() {
     texts.reset();
     sprites.reset();
+    roundedRects.reset();
     if (target) SDL_DestroyTexture(target);
     target = nullptr;
     targetW = targetH = 0;
@@ -94,6 +90,7 @@ struct SdlRenderer::Impl {
     sprites = std::make_unique<SdlSpriteCache>(renderer, config.assetsDir / "sprites", config.log, stats,
                                                config.spriteCacheDir);
     texts = std::make_unique<SdlTextCache>(renderer, *fonts, stats);
+    roundedRects = std::make_unique<SdlRoundedRectCache>(renderer);
   }
 
   void OutputSize(int& w, int& h) const {
@@ -158,7 +155,8 @@ struct SdlRenderer::Impl {
     float unit = world ? viewport.PixelsPerWorldUnit() : viewport.CanvasScale();
     float w = std::fabs(c.width) * unit, h = std::fabs(c.height) * unit;
     if (w < 0.5f || h < 0.5f) return;
-    SDL_Texture* tex = sprites->Get(list.image(c), static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)), frame);
+    SDL_Texture* tex =
+        sprites->Get(list.image(c), static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)), frame, c.flipX);
     if (!tex) return;
     SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(tex, c.color.a);
@@ -166,8 +164,8 @@ struct SdlRenderer::Impl {
     UseScaleMode(tex, c.rotation != 0.0f ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     Record(SdlDrawnQuad::Kind::Sprite, w, h);
     // SDL turns clockwise in a y-down window; our angles turn the other way.
-    SDL_RenderCopyExF(renderer, tex, nullptr, &dst, -static_cast<double>(c.rotation), nullptr,
-                      c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    // Unturned, this is SDL's plain copy; a flipped sprite's texture is already mirrored.
+    SDL_RenderCopyExF(renderer, tex, nullptr, &dst, -static_cast<double>(c.rotation), nullptr, SDL_FLIP_NONE);
   }
 
   void DrawRect(const DrawCommand& c) {
@@ -185,28 +183,14 @@ struct SdlRenderer::Impl {
       SDL_RenderFillRectF(renderer, &rect);
       return;
     }
-    // A fan around the centre: one point per corner step, corners clockwise from top-right.
-    vertices.clear();
-    indices.clear();
-    SDL_Color color = ToSdl(c.color);
-    vertices.push_back({{p.x, p.y}, color, {0, 0}});
-    const float cx[4] = {p.x + w / 2 - r, p.x + w / 2 - r, p.x - w / 2 + r, p.x - w / 2 + r};
-    const float cy[4] = {p.y - h / 2 + r, p.y + h / 2 - r, p.y + h / 2 - r, p.y - h / 2 + r};
-    for (int corner = 0; corner < 4; ++corner) {
-      for (int i = 0; i <= kCornerSegments; ++i) {
-        float a = (static_cast<float>(corner) - 1.0f + static_cast<float>(i) / kCornerSegments) *
-                  std::numbers::pi_v<float> / 2.0f;
-        vertices.push_back({{cx[corner] + r * std::cos(a), cy[corner] + r * std::sin(a)}, color, {0, 0}});
-      }
-    }
-    int rim = static_cast<int>(vertices.size()) - 1;
-    for (int i = 0; i < rim; ++i) {
-      indices.push_back(0);
-      indices.push_back(1 + i);
-      indices.push_back(1 + (i + 1) % rim);
-    }
-    SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    // Drawn from a mask of the rectangle's whole-pixel size, stretched by under a pixel.
+    SDL_Texture* mask = roundedRects->Get(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)),
+                                          static_cast<int>(std::lround(r)), frame);
+    if (!mask) return;
+    SDL_SetTextureColorMod(mask, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(mask, c.color.a);
+    SDL_FRect rect{p.x - w / 2.0f, p.y - h / 2.0f, w, h};
+    SDL_RenderCopyF(renderer, mask, nullptr, &rect);
   }
 
   /// The text at its size, or at the largest size from there down to its
@@ -365,6 +349,7 @@ void SdlRenderer::Render(const DrawList& list) {
   m.drewFrame = true;
   m.sprites->Evict(m.frame);
   m.texts->Evict(m.frame);
+  m.roundedRects->Evict(m.frame);
   m.fitted.Evict(m.frame);
 }
 

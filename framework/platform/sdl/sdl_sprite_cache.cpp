@@ -33,6 +33,20 @@ bool SafeRelative(std::string_view image) {
   return true;
 }
 
+// Swaps each row's pixels end for end, whatever their size in bytes.
+bool MirrorInPlace(SDL_Surface* s) {
+  if (SDL_LockSurface(s) != 0) return false;
+  const int bytes = s->format->BytesPerPixel;
+  auto* rows = static_cast<std::uint8_t*>(s->pixels);
+  for (int y = 0; y < s->h; ++y) {
+    std::uint8_t* row = rows + static_cast<std::size_t>(y) * s->pitch;
+    for (int l = 0, r = s->w - 1; l < r; ++l, --r)
+      std::swap_ranges(row + l * bytes, row + (l + 1) * bytes, row + r * bytes);
+  }
+  SDL_UnlockSurface(s);
+  return true;
+}
+
 }  // namespace
 
 SdlSpriteCache::SdlSpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir, DebugLog* log,
@@ -56,28 +70,29 @@ int SdlSpriteCache::Quantise(int pixels) {
   return std::min((pixels + step - 1) / step * step, kMaxRaster);
 }
 
-SDL_Texture* SdlSpriteCache::Get(std::string_view image, int pixelWidth, int pixelHeight, std::uint64_t frame) {
+SDL_Texture* SdlSpriteCache::Get(std::string_view image, int pixelWidth, int pixelHeight, std::uint64_t frame,
+                                  bool mirrored) {
   int w = Quantise(pixelWidth), h = Quantise(pixelHeight);
-  auto it = entries_.find(std::make_tuple(image, w, h));
+  auto it = entries_.find(std::make_tuple(image, w, h, mirrored));
   if (it == entries_.end()) {
     Entry entry;
     bool ok = false;
-    entry.texture = Load(image, w, h, &ok);
+    entry.texture = Load(image, w, h, mirrored, &ok);
     if (!ok) {
       std::string name(image);
       if (!reported_.contains(name)) {
         if (log_) log_->Write("sprite missing or broken: " + name + " (" + SDL_GetError() + ")");
         reported_.insert(name);
       }
-      entry.texture = Placeholder(w, h, &entry.owned);
+      entry.texture = Placeholder(w, h, mirrored, &entry.owned);
     }
-    it = entries_.emplace(Key{std::string(image), w, h}, entry).first;
+    it = entries_.emplace(Key{std::string(image), w, h, mirrored}, entry).first;
   }
   it->second.lastUsed = frame;
   return it->second.texture;
 }
 
-SDL_Texture* SdlSpriteCache::Load(std::string_view image, int w, int h, bool* ok) {
+SDL_Texture* SdlSpriteCache::Load(std::string_view image, int w, int h, bool mirrored, bool* ok) {
   *ok = false;
   if (!SafeRelative(image)) {
     SDL_SetError("path leaves the sprites folder");
@@ -92,6 +107,10 @@ SDL_Texture* SdlSpriteCache::Load(std::string_view image, int w, int h, bool* ok
     surface = IMG_Load(file.c_str());
   }
   if (!surface) return nullptr;
+  if (mirrored && !MirrorInPlace(surface)) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
@@ -138,10 +157,10 @@ SDL_Surface* SdlSpriteCache::LoadSvg(const std::filesystem::path& file, int w, i
   return surface;
 }
 
-SDL_Texture* SdlSpriteCache::Placeholder(int w, int h, bool* owned) {
+SDL_Texture* SdlSpriteCache::Placeholder(int w, int h, bool mirrored, bool* owned) {
   bool ok = false;
   if (std::filesystem::exists(spritesDir_ / "placeholder.svg")) {
-    if (SDL_Texture* t = Load("placeholder.svg", w, h, &ok); ok) {
+    if (SDL_Texture* t = Load("placeholder.svg", w, h, mirrored, &ok); ok) {
       *owned = true;
       return t;
     }

@@ -33,9 +33,13 @@ class SdlSpriteCache {
   SdlSpriteCache(const SdlSpriteCache&) = delete;
   SdlSpriteCache& operator=(const SdlSpriteCache&) = delete;
 
-  /// The texture of `image` for a draw of pixelWidth x pixelHeight; a missing
-  /// or broken image gives the placeholder. Never null unless SDL itself fails.
-  SDL_Texture* Get(std::string_view image, int pixelWidth, int pixelHeight, std::uint64_t frame);
+  /// The texture of `image` for a draw of pixelWidth x pixelHeight, mirrored
+  /// left to right if asked (SDL's software renderer copies and flips the
+  /// pixels of a flipped draw every frame; a mirrored texture is drawn as
+  /// is); a missing or broken image gives the placeholder. Never null unless
+  /// SDL itself fails.
+  SDL_Texture* Get(std::string_view image, int pixelWidth, int pixelHeight, std::uint64_t frame,
+                   bool mirrored = false);
   /// Frees textures unused for a while (an old window size, a vanished sprite).
   void Evict(std::uint64_t frame);
   /// The raster size actually used for a drawn size.
@@ -48,20 +52,20 @@ class SdlSpriteCache {
     bool owned = true;  // false for the shared checker
     std::uint64_t lastUsed = 0;
   };
-  using Key = std::tuple<std::string, int, int>;
+  using Key = std::tuple<std::string, int, int, bool>;
   struct KeyLess {
     using is_transparent = void;
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
       // Views on both sides: clang cannot compare tuples of string against string_view.
-      return std::make_tuple(std::string_view(std::get<0>(a)), std::get<1>(a), std::get<2>(a)) <
-             std::make_tuple(std::string_view(std::get<0>(b)), std::get<1>(b), std::get<2>(b));
+      return std::make_tuple(std::string_view(std::get<0>(a)), std::get<1>(a), std::get<2>(a), std::get<3>(a)) <
+             std::make_tuple(std::string_view(std::get<0>(b)), std::get<1>(b), std::get<2>(b), std::get<3>(b));
     }
   };
 
-  SDL_Texture* Load(std::string_view image, int w, int h, bool* ok);
+  SDL_Texture* Load(std::string_view image, int w, int h, bool mirrored, bool* ok);
   SDL_Surface* LoadSvg(const std::filesystem::path& file, int w, int h, Raster& cached);
-  SDL_Texture* Placeholder(int w, int h, bool* owned);
+  SDL_Texture* Placeholder(int w, int h, bool mirrored, bool* owned);
   SDL_Texture* Checker();
 
   SDL_Renderer* renderer_;

@@ -1,4 +1,5 @@
 #include "framework/storage/atomic_file.h"
+#include "framework/storage/replace_through_temporary.h"
 
 #include <cerrno>
 #include <cstdio>  // Required for: std::rename
@@ -41,8 +42,9 @@ std::filesystem::path Suffixed(const std::filesystem::path& file, const char* su
   return out;
 }
 
-// Writes the temporary and renames it over file; fsyncs the data first when durable.
-std::error_code Replace(const std::filesystem::path& file, std::string_view contents, bool durable) {
+}  // namespace
+
+std::error_code ReplaceThroughTemporary(const std::filesystem::path& file, std::string_view contents, bool durable) {
   const std::filesystem::path tmp = AtomicTemporaryPath(file);
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return LastError();
@@ -55,20 +57,14 @@ std::error_code Replace(const std::filesystem::path& file, std::string_view cont
   return ec;
 }
 
-}  // namespace
-
 std::filesystem::path AtomicTemporaryPath(const std::filesystem::path& file) { return Suffixed(file, ".tmp"); }
 
 std::filesystem::path DurableCopyPath(const std::filesystem::path& file) { return Suffixed(file, ".synced"); }
 
 std::error_code WriteFileAtomically(const std::filesystem::path& file, std::string_view contents) {
-  if (const std::error_code ec = Replace(file, contents, /*durable=*/true)) return ec;
+  if (const std::error_code ec = ReplaceThroughTemporary(file, contents, /*durable=*/true)) return ec;
   // Without this the rename itself may not survive a power cut.
   return SyncFolder(file.parent_path());
-}
-
-std::error_code ReplaceFile(const std::filesystem::path& file, std::string_view contents) {
-  return Replace(file, contents, /*durable=*/false);
 }
 
 std::error_code SyncReplacedFile(const std::filesystem::path& file) {

@@ -20,13 +20,18 @@ add_link_options(-fwasm-exceptions)
 # "inline nothing" (-fno-inline-functions), whatever -O comes after it, which
 # left every small accessor a call and made the page's bot match about three
 # times slower: no size flag may reach the game's objects or its link.
+# KESTRUMBLE_WEB_OPT picks another speed level for a measurement.
+set(KESTRUMBLE_WEB_OPT "-O3" CACHE STRING "The web build's optimisation level (-O2 or -O3)")
+if(NOT KESTRUMBLE_WEB_OPT MATCHES "^-O[23]$")
+  message(FATAL_ERROR "KESTRUMBLE_WEB_OPT must be -O2 or -O3, not ${KESTRUMBLE_WEB_OPT}")
+endif()
 foreach(lang C CXX)
   foreach(config RELEASE MINSIZEREL RELWITHDEBINFO)
-    string(REGEX REPLACE "-O[sz]" "-O3" CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
+    string(REGEX REPLACE "-O[0-9sz]" "${KESTRUMBLE_WEB_OPT}" CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
   endforeach()
 endforeach()
-add_compile_options(-O3)
-add_link_options(-O3)
+add_compile_options(${KESTRUMBLE_WEB_OPT})
+add_link_options(${KESTRUMBLE_WEB_OPT})
 
 find_package(SDL2 REQUIRED CONFIG)
 # SDL2_image reads PNG through its bundled stb here, yet its package file

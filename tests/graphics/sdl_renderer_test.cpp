@@ -29,15 +29,22 @@ class OffscreenTest : public testing::Test {
   }
   void TearDown() override { renderer_.reset(); }
   void Make(int w, int h) {
+    renderer_ = Offscreen(w, h);
+    ASSERT_NE(renderer_, nullptr);
+  }
+  /// A renderer of its own on the test's assets, with a raster cache folder if given.
+  std::unique_ptr<SdlRenderer> Offscreen(int w, int h, const std::filesystem::path& spriteCache = {}) {
     SdlRendererConfig config;
     config.offscreen = true;
     config.width = w;
     config.height = h;
     config.assetsDir = assets_;
     config.log = &log_;
+    config.spriteCacheDir = spriteCache;
     std::string error;
-    renderer_ = SdlRenderer::Create(config, &error);
-    ASSERT_NE(renderer_, nullptr) << error;
+    auto renderer = SdlRenderer::Create(config, &error);
+    EXPECT_NE(renderer, nullptr) << error;
+    return renderer;
   }
   void WriteSprite(const std::string& name, const std::string& fill) {
     std::ofstream(assets_ / "sprites" / name)
@@ -275,16 +282,8 @@ TEST_F(OffscreenTest, RasterCacheGivesTheSameFramesAndMissesAnEditedImage) {
          "</linearGradient></defs><circle cx='5' cy='5' r='4.3' fill='url(#g)' opacity='0.8'/></svg>";
   const auto cacheDir = assets_ / "cache";
   auto frame = [&](const std::filesystem::path& cache, std::uint64_t* fromDisk) {
-    SdlRendererConfig config;
-    config.offscreen = true;
-    config.width = 640;
-    config.height = 360;
-    config.assetsDir = assets_;
-    config.log = &log_;
-    config.spriteCacheDir = cache;
-    std::string error;
-    auto renderer = SdlRenderer::Create(config, &error);
-    EXPECT_NE(renderer, nullptr) << error;
+    auto renderer = Offscreen(640, 360, cache);
+    if (!renderer) return std::vector<std::uint32_t>{};
     DrawList list;
     list.Add(SpriteDraw{.image = "round.svg", .width = 0.63f, .height = 0.41f});
     list.Add(SpriteDraw{.image = "round.svg", .x = 0.6f, .width = 0.2f, .height = 0.2f});
@@ -327,16 +326,8 @@ TEST_F(OffscreenTest, FlippedSpritesAreMirroredWhereverTheirPixelsComeFrom) {
     const char* what;
   };
   for (const Case& c : {Case{{}, "rasterised"}, Case{cacheDir, "rasterised and stored"}, Case{cacheDir, "from the cache"}}) {
-    SdlRendererConfig config;
-    config.offscreen = true;
-    config.width = 640;
-    config.height = 360;
-    config.assetsDir = assets_;
-    config.log = &log_;
-    config.spriteCacheDir = c.cache;
-    std::string error;
-    renderer_ = SdlRenderer::Create(config, &error);
-    ASSERT_NE(renderer_, nullptr) << error;
+    renderer_ = Offscreen(640, 360, c.cache);
+    ASSERT_NE(renderer_, nullptr);
     DrawList list;
     list.Add(SpriteDraw{.image = "halves.svg", .x = -0.4f, .width = 0.5f, .height = 0.5f, .flipX = true});
     list.Add(SpriteDraw{.image = "halves.svg", .x = 0.4f, .width = 0.5f, .height = 0.5f});

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "framework/runtime/debug_log.h"
+#include "framework/storage/atomic_file.h"
 #include "framework/runtime/engine.h"
 #include "framework/runtime/random.h"
 
@@ -124,7 +125,8 @@ void ReplayRecorder::PruneFolder() {
     if (it->path().extension() == ".krp") replays.push_back(it->path());
     // A compressed replay a crash stopped on its way in; its run's file is whole without it.
     std::error_code ignored;
-    if (it->path().extension() == ".part") std::filesystem::remove(it->path(), ignored);
+    if (it->path().extension() == fw::AtomicTemporaryPath(".krp").extension())
+      std::filesystem::remove(it->path(), ignored);
   }
   if (replays.size() <= static_cast<std::size_t>(kKeptReplays)) return;
   // The names sort by the time they were started.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/replay/replay_file_sink.h"
+#include "framework/storage/atomic_file.h"
 
 namespace fw {
 
@@ -20,21 +21,9 @@ std::unique_ptr<ReplayFileSink> ReplayFileSink::Open(const std::filesystem::path
 }
 
 bool ReplayFileSink::WriteReplacement(const std::vector<std::uint8_t>& bytes) const {
-  // Not ".krp": a run's folder keeps only its newest replays, and a file cut
-  // short by a crash here must not count as one.
-  std::filesystem::path part = file_;
-  part += ".part";
-  std::FILE* out = std::fopen(part.c_str(), "wb");
-  if (!out) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  const bool closed = std::fclose(out) == 0;
-  std::error_code ec;
-  if (written && closed) std::filesystem::rename(part, file_, ec);
-  if (!written || !closed || ec) {
-    std::filesystem::remove(part, ec);
-    return false;
-  }
-  return true;
+  // Written beside the file (not as a ".krp": a run's folder keeps only its
+  // newest replays, and one cut short by a crash must not count as one).
+  return !ReplaceFile(file_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace fw

@@ -16,6 +16,7 @@
 
 #include "framework/replay/replay_reader.h"
 #include "framework/replay/replay_writer.h"
+#include "framework/storage/atomic_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -284,7 +285,7 @@ TEST(ReplayFormat, ACrashLeavesTheFlushedFramesReadable) {
 TEST(ReplayFormat, AFailedSwapAtTheEndLeavesTheWholeRunInTheFile) {
   const test_support::TempFolder folder;
   const auto file = folder / "run.krp";
-  std::filesystem::create_directory(folder / "run.krp.part");
+  std::filesystem::create_directory(fw::AtomicTemporaryPath(file));
   std::string error;
   auto w = fw::ReplayWriter::Create(file, Header(), error);
   ASSERT_TRUE(w) << error;

@@ -39,7 +39,7 @@ ALLOWED = {
     "framework/services": ["framework/runtime"],
     "framework/graphics": FRAMEWORK_BASE + ["framework/ui", "framework/animation"],
     "framework/input": FRAMEWORK_BASE + ["framework/ui", "framework/graphics", "framework/physics"],
-    "framework/replay": FRAMEWORK_BASE + ["framework/input"],
+    "framework/replay": FRAMEWORK_BASE + ["framework/input", "framework/storage"],
     "framework/platform/sdl": FRAMEWORK_BASE + ["framework/graphics", "framework/input", "framework/storage"],
     "framework/platform/openal": FRAMEWORK_BASE + ["framework/audio"],
     # The browser reuses the SDL and OpenAL backends and gives services, storage and replays their threadless halves.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/platform/sdl/texture_eviction.h"
+
 namespace fw {
 namespace {
 
@@ -62,14 +64,7 @@ SDL_Texture* SdlRoundedRectCache::Make(int width, int height, int radius) {
 }
 
 void SdlRoundedRectCache::Evict(std::uint64_t frame) {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame - it->second.lastUsed > kEvictAfterFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  EvictUnusedTextures(entries_, frame, kEvictAfterFrames, [](const Entry& e) { return e.texture; });
 }
 
 }  // namespace fw

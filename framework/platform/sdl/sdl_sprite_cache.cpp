@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "framework/platform/sdl/texture_eviction.h"
 #include "framework/runtime/debug_log.h"
 #include "framework/runtime/read_file.h"
 
@@ -186,14 +187,8 @@ SDL_Texture* SdlSpriteCache::Checker() {
 }
 
 void SdlSpriteCache::Evict(std::uint64_t frame) {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame - it->second.lastUsed > kEvictAfterFrames) {
-      if (it->second.owned && it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  EvictUnusedTextures(entries_, frame, kEvictAfterFrames,
+                      [](const Entry& e) { return e.owned ? e.texture : nullptr; });
 }
 
 }  // namespace fw

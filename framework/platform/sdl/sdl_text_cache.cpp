@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/graphics/utf8.h"
+#include "framework/platform/sdl/texture_eviction.h"
 
 namespace fw {
 
@@ -57,14 +58,7 @@ void SdlTextCache::Clear() {
 }
 
 void SdlTextCache::Evict(std::uint64_t frame) {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame - it->second.lastUsed > kEvictAfterFrames) {
-      if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  EvictUnusedTextures(entries_, frame, kEvictAfterFrames, [](const Entry& e) { return e.tex.texture; });
 }
 
 int SdlTextCache::Measure(std::string_view text, const std::vector<TextRun>& runs, std::uint32_t begin,

@@ -6,9 +6,9 @@
 #include <ctime>
 
 #include "framework/runtime/debug_log.h"
-#include "framework/storage/atomic_file.h"
 #include "framework/runtime/engine.h"
 #include "framework/runtime/random.h"
+#include "framework/storage/atomic_file.h"
 
 namespace app {
 namespace {
@@ -120,13 +120,13 @@ std::vector<std::uint8_t> ReplayRecorder::Snapshot() { return writer_ ? writer_-
 void ReplayRecorder::PruneFolder() {
   std::vector<std::filesystem::path> replays;
   std::error_code ec;
+  // A compressed replay a crash stopped on its way in; its run's file is whole without it.
+  const std::filesystem::path leftover = fw::AtomicTemporaryPath(".krp").extension();
   for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator();
        it.increment(ec)) {
     if (it->path().extension() == ".krp") replays.push_back(it->path());
-    // A compressed replay a crash stopped on its way in; its run's file is whole without it.
     std::error_code ignored;
-    if (it->path().extension() == fw::AtomicTemporaryPath(".krp").extension())
-      std::filesystem::remove(it->path(), ignored);
+    if (it->path().extension() == leftover) std::filesystem::remove(it->path(), ignored);
   }
   if (replays.size() <= static_cast<std::size_t>(kKeptReplays)) return;
   // The names sort by the time they were started.

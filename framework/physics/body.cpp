@@ -113,7 +113,8 @@ void Body::OnDetaching() {
   for (Collider* c : attached) c->DropFixture();
   colliders_.clear();
   if (WorldAlive()) {
-    if (kind() != Kind::Static) host_->MovingBodyDestroyed(*this);
+    // Asked whatever its kind: a type edited since it was made must not leave it listed.
+    host_->MovingBodyDestroyed(*this);
     body_->GetWorld()->DestroyBody(body_);
   }
   body_ = nullptr;
